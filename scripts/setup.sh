@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Slidewright needs (only what is missing) and
+# builds it into build/. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+SW_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+SW_BUILD="$SW_ROOT/build"
+
+SW_PACKAGES=(
+  g++ cmake make pkg-config
+  qt6-base-dev qt6-base-dev-tools
+  libgtest-dev
+  ghostscript
+  libreoffice-impress-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-dev
+  gettext
+  poppler-utils procps bc
+)
+
+sw_missing_packages() {
+  local p missing=()
+  for p in "${SW_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]:-}"
+}
+
+sw_install() {
+  local missing
+  missing="$(sw_missing_packages)"
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "slidewright: missing packages: $missing (run as root to install them)" >&2
+    exit 1
+  fi
+  echo "slidewright: installing $missing" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq >&2
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing >&2
+}
+
+sw_build() {
+  if [ ! -f "$SW_BUILD/CMakeCache.txt" ]; then
+    cmake -S "$SW_ROOT" -B "$SW_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+  fi
+  cmake --build "$SW_BUILD" -j"$(nproc)" >&2
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "app/BatchRun.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sw {
+
+struct AppContext;
+
+// The number of arguments less those that are start options ("/min",
+// "-Embedding", "--watch"). Above zero means a command-line conversion run.
+int ConversionParameterCount(const QStringList& arguments);
+
+// True for "/?", "-h" and "--help".
+bool IsHelpArgument(const QString& argument);
+
+// What the arguments of one run ask for.
+struct CommandLineRequest {
+    QString sourceFolder;
+    QString fileMask;
+    bool subFolders = false;
+    QString excludeWords;
+    QString excludeWordFile;
+    QString rule;             // destination rule text
+    QString destinationFile;  // "/dfn:", replaces the rule
+    ManualSettings settings;
+    bool showHelp = false;
+    bool haveSource = false;
+    // Errors that end the run before anything is converted, in order.
+    QStringList fatalErrors;
+};
+
+// Applies the switch table to the arguments, starting from the stored format
+// index and delimiter in start.
+CommandLineRequest ParseCommandLine(const QStringList& arguments, const FormatCatalogue& catalogue,
+                                    const ManualSettings& start);
+
+// The whole command-line run: parse, add the row, convert. Error lines go to
+// ctx.log; the caller turns their count into the exit status.
+void RunCommandLine(AppContext& ctx, const QStringList& arguments);
+
+// The usage text printed for "/?", "-h" and "--help".
+QString UsageText();
+
+}  // namespace sw

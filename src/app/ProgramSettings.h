@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+
+namespace sw {
+
+// The options in set.ini, section "Quillmark\Slidewright". Every change is
+// written at once (atomically); a command-line run reads but never writes
+// except to create the file at first start.
+class ProgramSettings {
+public:
+    explicit ProgramSettings(const QString& dataDir);
+
+    // Reads the section, or creates it with the nine default keys.
+    void Load(bool createWhenMissing = true);
+
+    QString FilePath() const { return m_path; }
+
+    bool addToRightPopupMenu = true;
+    QString language;
+    bool autoRunAtStartup = false;
+    bool autoStartWatch = true;
+    bool minimizedTrayIcon = false;
+    bool autoCheckUpdate = false;
+    bool deleteSourceAfterConversion = false;
+    bool createLogFile = true;
+    QString manualDestinationFormat = QStringLiteral("-1");
+    int textFileDelimitedFormat = -1;
+    // Read when present, never written by default.
+    QString ghostscriptPath;
+    int ghostscriptTimeLimit = 600;
+    int conversionTimeLimit = 300;
+    int officeRestartAfter = 200;
+
+    // Writes one key of the section (the toggles of the windows).
+    void Write(const QString& key, const QString& value);
+    void WriteBool(const QString& key, bool value) { Write(key, value ? "1" : "0"); }
+
+private:
+    // Takes one stored value into its option; unknown keys are ignored.
+    void Apply(const QString& key, const QString& value);
+
+    QString m_path;
+};
+
+}  // namespace sw

@@ -1,0 +1,143 @@
+#include "app/Startup.h"
+
+#include "app/AppContext.h"
+#include "app/CommandLine.h"
+#include "app/DataDirs.h"
+#include "app/InstanceLock.h"
+#include "app/Language.h"
+#include "engine/Host.h"
+#include "engine/OfficeHost.h"
+#include "engine/Shutdown.h"
+#include "gspipe/Ghostscript.h"
+#include "watch/WatchCommands.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace sw {
+
+namespace {
+
+constexpr int kMaxExitStatus = 255;
+
+void Print(FILE* stream, const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+QString VersionText()
+{
+    return QStringLiteral(" ") + QStringLiteral(SLIDEWRIGHT_VERSION);
+}
+
+// What start-up does before any run: settings, limits, the log and the host.
+void PrepareContext(AppContext& ctx)
+{
+    ctx.log.LoadDayLog();
+    ctx.settings.Load();
+    ctx.log.SetCreateLogFile(ctx.settings.createLogFile);
+    Limits().ghostscriptTimeLimitSec = ctx.settings.ghostscriptTimeLimit;
+    Limits().conversionTimeLimitSec = ctx.settings.conversionTimeLimit;
+    Limits().restartAfterConversions = ctx.settings.officeRestartAfter;
+    SetConfiguredGhostscriptPath(ctx.settings.ghostscriptPath);
+    SetHostKind(QStringLiteral("powerpoint"));
+    SetCurrentHost(MakeOfficeHost());
+
+    const int index = IndexOfCode(ctx.catalogue, ctx.settings.manualDestinationFormat);
+    if (index < 0 && !ctx.settings.manualDestinationFormat.isEmpty())
+        ctx.log.AddErrorLine(TrFormat("Error, File Format %s do not exist!", {ctx.settings.manualDestinationFormat}));
+    ctx.batch.Settings().formatIndex = std::max(index, 0);
+    ctx.batch.Settings().textDelimit = ctx.settings.textFileDelimitedFormat;
+}
+
+int ExitStatus(const ConversionLog& log)
+{
+    return std::min<int>(log.ErrorLines().size(), kMaxExitStatus);
+}
+
+// Release the host, save the logs, count the errors.
+int Shutdown(AppContext& ctx)
+{
+    ReleaseHost();
+    ctx.log.SaveLogFiles();
+    return ExitStatus(ctx.log);
+}
+
+int RunConversionCommandLine(const QStringList& arguments)
+{
+    InstanceLock lock(RuntimeDir() + QStringLiteral("/slidewright.lock"));
+    if (!lock.Acquire()) {
+        Print(stderr, Tr("Error, the run was interrupted before it started") + u'\n');
+        return 1;
+    }
+    AppContext ctx(DataDir());
+    ctx.log.SetEchoErrorsToStderr(true);
+    PrepareContext(ctx);
+    if (isatty(STDERR_FILENO)) {
+        QObject::connect(&ctx.batch, &BatchRun::statusChanged, [](const QString& text) {
+            if (!text.isEmpty())
+                Print(stderr, text + u'\n');
+        });
+    }
+    RunCommandLine(ctx, arguments);
+    if (ShutdownRequested())
+        ctx.log.AddErrorLine(TrFormat("Error, the run was interrupted by signal %d",
+                                      {QString::number(ShutdownNotifier::signalNumber())}));
+    return Shutdown(ctx);
+}
+
+// The watches without any window, until SIGINT or SIGTERM.
+int RunWatchMode()
+{
+    AppContext ctx(DataDir());
+    ctx.log.SetEchoToStdout(true);
+    PrepareContext(ctx);
+    // The service stops its watches, releases the host and saves the logs.
+    return RunWatchService(ctx);
+}
+
+int RunWatchListCommand(const QStringList& arguments)
+{
+    AppContext ctx(DataDir());
+    ctx.settings.Load();
+    if (arguments.first() == QLatin1String("--list-watches"))
+        return ListWatchesCommand(ctx);
+    return AddWatchCommand(ctx, arguments.mid(1));
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Slidewright"));
+    const QStringList arguments = app.arguments().mid(1);
+
+    if (arguments.contains(QStringLiteral("--version"))) {
+        Print(stdout, QStringLiteral("Slidewright") + VersionText() + u'\n');
+        return 0;
+    }
+    if (std::any_of(arguments.begin(), arguments.end(), IsHelpArgument)) {
+        Print(stdout, UsageText());
+        return 0;
+    }
+    InstallShutdownSignalHandlers();
+
+    if (!arguments.isEmpty() && (arguments.first() == QLatin1String("--add-watch")
+                                 || arguments.first() == QLatin1String("--list-watches")))
+        return RunWatchListCommand(arguments);
+    if (ConversionParameterCount(arguments) > 0)
+        return RunConversionCommandLine(arguments);
+    if (arguments.contains(QStringLiteral("--watch")))
+        return RunWatchMode();
+
+    // The windows are not part of this build: say how to use it instead.
+    Print(stdout, UsageText());
+    return 0;
+}
+
+}  // namespace sw

@@ -1,0 +1,67 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+
+namespace sw {
+
+// What the driver asks the host to print: the office renders the open
+// document into the spool file (a PDF that Ghostscript reads as it would
+// read printed PostScript).
+struct PrintJob {
+    QString source;        // the file the host opens
+    QString spoolFile;     // where the rendered pages go
+    bool readOnly = true;
+    QString openPassword;  // empty: the document is opened without one
+    int pageFrom = 0;      // first page, 0 = from the first (word, excel)
+    int pageTo = 0;        // last page, 0 = to the last (word, excel)
+    int sheet = 0;         // appointed sheet (1-based), 0 = whole workbook (excel)
+};
+
+// The driven host application. One process-wide instance (CurrentHost).
+class Host {
+public:
+    virtual ~Host() = default;
+    // Whether the host program can be found at all; the host table's
+    // message otherwise. Starts nothing.
+    virtual bool Available(QString& message) = 0;
+    // Makes sure a live host is there: re-uses the running one, starts a
+    // new one when there is none or it has gone away.
+    virtual bool Connect(QString& message) = 0;
+    // Ends the host: quit, kill after a grace period, clean up.
+    virtual void Release() = 0;
+    // The host's product version text (for example "7.4.7.2"); empty when
+    // not connected.
+    virtual QString VersionText() = 0;
+    // Opens the document hidden (read-only unless told otherwise), fills an
+    // empty title with the source's file name, renders every page into the
+    // spool file and closes the document. Empty on success, else the reason.
+    virtual QString PrintToSpool(const PrintJob& job) = 0;
+};
+
+// Process-wide host state of the engine.
+QString HostKind();                       // "powerpoint", "word", "excel", "acrobat", "autocad"
+void SetHostKind(const QString& kind);
+Host& CurrentHost();                      // the office host unless replaced
+void SetCurrentHost(std::unique_ptr<Host> host);  // tests, and the office host at start-up
+bool HostConnectionMade();
+
+// Limits of one conversion, set from set.ini at start-up.
+struct EngineLimits {
+    int conversionTimeLimitSec = 300;   // every call into the host
+    int ghostscriptTimeLimitSec = 600;  // one Ghostscript run
+    int restartAfterConversions = 200;  // the office is restarted after this many
+};
+EngineLimits& Limits();
+
+// Prepares the Ghostscript pipeline and checks that the host can be had.
+// Starts no host: the office is started by the first conversion that needs
+// it. Empty message and true on success.
+bool ConnectHost(bool visible, QString& message);
+// Ends the host connection (quits the office once one was started).
+void ReleaseHost();
+
+// The first run of decimal digits of a text, -1 when there is none.
+int ParseVersionNumber(const QString& text);
+
+}  // namespace sw

@@ -1,0 +1,190 @@
+#include "engine/OfficeHost.h"
+
+#include "app/Language.h"
+#include "engine/OfficeExport.h"
+#include "engine/OfficeSession.h"
+#include "engine/OfficeUnoText.h"
+#include "engine/OfficeWatchdog.h"
+#include "engine/Shutdown.h"
+
+#include <com/sun/star/lang/DisposedException.hpp>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace css;
+
+namespace sw {
+
+namespace {
+
+// How long a quitting office may take before it is killed.
+constexpr int kQuitGraceMs = 5000;
+
+int TimeLimitSec()
+{
+    return std::max(1, Limits().conversionTimeLimitSec);
+}
+
+}  // namespace
+
+OfficeHost::OfficeHost(QStringList programCandidates)
+    : candidates_(std::move(programCandidates)),
+      watchdog_(std::make_unique<OfficeWatchdog>(&ShutdownRequested))
+{
+}
+
+OfficeHost::~OfficeHost()
+{
+    Release();
+}
+
+bool OfficeHost::Available(QString& message)
+{
+    message.clear();
+    const QString kind = HostKind();
+    if (kind == QLatin1String("autocad") || kind == QLatin1String("acrobat") ||
+        FindOfficeBinary(candidates_).isEmpty()) {
+        message = HostMissingMessage(kind);
+        return false;
+    }
+    return true;
+}
+
+// Runs one call into the office under the watchdog. A call that outlives the
+// time limit, a shutdown or an office that went away ends the session, so
+// the next call starts a fresh office.
+template <class Call>
+QString OfficeHost::Watched(Call&& call)
+{
+    OfficeProcess& process = session_->Process();
+    OfficeWatchdog::Scope scope(*watchdog_, std::chrono::seconds(TimeLimitSec()),
+                                [&process] { process.Kill(); });
+    QString message;
+    bool lost = false;
+    try {
+        message = call();
+    } catch (const lang::DisposedException&) {
+        lost = true;
+    } catch (const uno::Exception& e) {
+        message = ToQString(e.Message);
+        lost = !process.Running();
+    }
+    switch (scope.Finish()) {
+    case OfficeWatchdog::Outcome::TimedOut:
+        lost = true;
+        message = TrFormat("The office did not finish within %d seconds and was stopped",
+                           {QString::number(TimeLimitSec())});
+        break;
+    case OfficeWatchdog::Outcome::Interrupted:
+        lost = true;
+        message = Tr("The office was stopped because the program is shutting down");
+        break;
+    case OfficeWatchdog::Outcome::Finished:
+        if (lost)
+            message = Tr("The office ended unexpectedly while it worked on the document");
+        break;
+    }
+    if (lost)
+        DropSession(0);
+    return message;
+}
+
+QString OfficeHost::StartSession(const QString& binary)
+{
+    session_ = std::make_unique<OfficeSession>(binary);
+    conversions_ = 0;
+    QString message = Watched([this] {
+        QString reason = session_->Open();
+        if (reason.isEmpty())
+            version_ = session_->ReadVersion();
+        return reason;
+    });
+    if (!message.isEmpty())
+        DropSession(0);
+    return message;
+}
+
+bool OfficeHost::Connect(QString& message)
+{
+    if (!Available(message))
+        return false;
+    const int restartAfter = Limits().restartAfterConversions;
+    if (session_ && restartAfter > 0 && conversions_ >= restartAfter)
+        DropSession(kQuitGraceMs);
+    if (session_) {
+        // Version check on the live connection: re-use the office when it answers.
+        const QString reason = Watched([this] {
+            version_ = session_->ReadVersion();
+            return QString();
+        });
+        if (reason.isEmpty())
+            return true;
+        DropSession(0);
+    }
+    message = StartSession(FindOfficeBinary(candidates_));
+    return message.isEmpty();
+}
+
+void OfficeHost::DropSession(int graceMs)
+{
+    if (!session_)
+        return;
+    {
+        OfficeProcess& process = session_->Process();
+        OfficeWatchdog::Scope scope(*watchdog_, std::chrono::milliseconds(std::max(graceMs, 1)),
+                                    [&process] { process.Kill(); });
+        session_->Close(graceMs);
+    }
+    session_.reset();
+    version_.clear();
+    conversions_ = 0;
+}
+
+void OfficeHost::Release()
+{
+    DropSession(kQuitGraceMs);
+}
+
+QString OfficeHost::VersionText()
+{
+    return version_;
+}
+
+qint64 OfficeHost::OfficeProcessId() const
+{
+    return session_ ? session_->Process().Pid() : 0;
+}
+
+QString OfficeHost::PrintToSpool(const PrintJob& job)
+{
+    const QFileInfo info(job.source);
+    const QString name = info.fileName();
+    if (!info.isFile())
+        return TrFormat("%s does not exist", {job.source});
+    QFile probe(job.source);
+    if (!probe.open(QIODevice::ReadOnly))
+        return TrFormat("Can not read %s: %s", {job.source, probe.errorString()});
+    probe.close();
+    // The office would open an empty file as a new, blank document.
+    if (info.size() == 0)
+        return TrFormat("%s is empty (0 bytes); there is nothing to convert", {name});
+
+    QString message;
+    if (!Connect(message))
+        return message;
+    ++conversions_;
+    const QString kind = HostKind();
+    return Watched([&] {
+        return ExportToSpool(session_->Context(), session_->Desktop(), job, kind);
+    });
+}
+
+std::unique_ptr<Host> MakeOfficeHost()
+{
+    return std::make_unique<OfficeHost>();
+}
+
+}  // namespace sw

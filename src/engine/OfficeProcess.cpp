@@ -1,0 +1,202 @@
+#include "engine/OfficeProcess.h"
+
+#include "app/Language.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace sw {
+
+namespace {
+
+// Macros never run, and the office keeps no recovery data of its own.
+constexpr const char* kProfileDefaults = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)";
+
+int OpenPidFd(qint64 pid)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+QString OslPipePath(const QString& name)
+{
+    // Where the office's runtime puts the socket of a named pipe.
+    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(name);
+}
+
+}  // namespace
+
+OfficeProcess::OfficeProcess(QString binary) : binary_(std::move(binary))
+{
+    pipeName_ = QStringLiteral("slidewright_%1_%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+OfficeProcess::~OfficeProcess()
+{
+    Stop(0);
+}
+
+QString OfficeProcess::ProfileDir() const
+{
+    return profile_ ? profile_->path() : QString();
+}
+
+void OfficeProcess::WriteProfileDefaults()
+{
+    QDir(profile_->path()).mkpath(QStringLiteral("user"));
+    QFile xcu(profile_->path() + QStringLiteral("/user/registrymodifications.xcu"));
+    if (xcu.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        xcu.write(kProfileDefaults);
+}
+
+QString OfficeProcess::MakeProfile()
+{
+    if (profile_)
+        return {};
+    profile_ = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                               QStringLiteral("/slidewright-office-XXXXXX"));
+    if (!profile_->isValid()) {
+        const QString reason = profile_->errorString();
+        profile_.reset();
+        return TrFormat("Can not create the office profile folder: %s", {reason});
+    }
+    WriteProfileDefaults();
+    return {};
+}
+
+QString OfficeProcess::Start()
+{
+    return Launch(false);
+}
+
+QString OfficeProcess::PrepareProfile()
+{
+    QString message = Launch(true);
+    if (message.isEmpty())
+        process_->waitForFinished(-1);  // bounded by the caller's watchdog
+    return message;
+}
+
+QString OfficeProcess::Launch(bool initOnly)
+{
+    QString message = MakeProfile();
+    if (!message.isEmpty())
+        return message;
+    if (process_ && process_->state() != QProcess::NotRunning)
+        return {};
+
+    process_ = std::make_unique<QProcess>();
+    process_->setProgram(binary_);
+    QStringList args{
+        QStringLiteral("-env:UserInstallation=") +
+            QUrl::fromLocalFile(profile_->path()).toString(QUrl::FullyEncoded),
+        initOnly ? QStringLiteral("--terminate_after_init")
+                 : QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext")
+                       .arg(pipeName_),
+        QStringLiteral("--headless"),
+        QStringLiteral("--invisible"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nologo"),
+        QStringLiteral("--nodefault"),
+        QStringLiteral("--nolockcheck"),
+    };
+    process_->setArguments(args);
+    // What the soffice script would set.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SAL_ENABLE_FILE_LOCKING"), QStringLiteral("1"));
+    process_->setProcessEnvironment(env);
+    process_->setWorkingDirectory(profile_->path());
+    process_->setStandardInputFile(QProcess::nullDevice());
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->setStandardErrorFile(QProcess::nullDevice());
+    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process_->start();
+    if (!process_->waitForStarted(-1)) {
+        const QString reason = process_->errorString();
+        process_.reset();
+        return TrFormat("Can not start the office program %s: %s", {binary_, reason});
+    }
+    const int oldFd = pidfd_.exchange(-1);
+    if (oldFd >= 0)
+        ::close(oldFd);
+    pid_.store(process_->processId());
+    pidfd_.store(OpenPidFd(pid_.load()));
+    return {};
+}
+
+bool OfficeProcess::Running()
+{
+    if (!process_ || process_->state() == QProcess::NotRunning)
+        return false;
+    return !process_->waitForFinished(0);
+}
+
+bool OfficeProcess::WaitForExit(int ms)
+{
+    if (!process_ || process_->state() == QProcess::NotRunning)
+        return true;
+    return process_->waitForFinished(ms);
+}
+
+int OfficeProcess::ExitCode() const
+{
+    if (!process_ || process_->state() != QProcess::NotRunning ||
+        process_->exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process_->exitCode();
+}
+
+void OfficeProcess::Kill()
+{
+    const int fd = pidfd_.load();
+#ifdef SYS_pidfd_send_signal
+    if (fd >= 0 && ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0) == 0)
+        return;
+#endif
+    const qint64 pid = pid_.load();
+    if (pid > 0)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+void OfficeProcess::Stop(int graceMs)
+{
+    if (process_) {
+        if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(graceMs)) {
+            Kill();
+            process_->waitForFinished(-1);
+        }
+        process_.reset();
+    }
+    const int fd = pidfd_.exchange(-1);
+    if (fd >= 0)
+        ::close(fd);
+    pid_.store(0);
+    QFile::remove(OslPipePath(pipeName_));
+    profile_.reset();  // removes the folder
+}
+
+}  // namespace sw

@@ -1,0 +1,35 @@
+#pragma once
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace sw {
+
+struct ProcessOptions {
+    int timeLimitMs = 0;              // 0: no limit
+    QString workingDir;               // empty: inherit
+    QProcessEnvironment environment;  // empty: inherit
+};
+
+struct ProcessResult {
+    bool started = false;
+    bool timedOut = false;     // killed at the time limit
+    bool interrupted = false;  // killed because the application shuts down
+    bool crashed = false;      // ended by a signal
+    int exitCode = -1;
+    QString output;            // standard output and error, CR LF line ends
+    QString startError;        // why it could not be started
+};
+
+// Runs a program with an argument list (never through a shell), collects
+// both output streams to the end and waits until it ends, the time limit
+// passes or a shutdown is requested; in the last two cases it is killed.
+// Events of the calling thread keep being served while it waits. The child
+// is killed as well should this process die first.
+ProcessResult RunConsoleCapture(const QString& program, const QStringList& arguments,
+                                const ProcessOptions& options = {});
+
+// Turns every line end into CR LF.
+QString NormaliseLineEnds(const QString& text);
+
+}  // namespace sw

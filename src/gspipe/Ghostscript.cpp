@@ -1,0 +1,275 @@
+#include "gspipe/Ghostscript.h"
+
+#include "app/DataDirs.h"
+#include "app/Language.h"
+#include "engine/Host.h"
+#include "engine/ProcessRunner.h"
+#include "gspipe/GhostscriptArgs.h"
+#include "gspipe/OutputStaging.h"
+#include "gspipe/SpoolPrinter.h"
+#include "gspipe/Watermark.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace sw {
+
+namespace {
+
+struct PipelineState {
+    QString consolePath;
+    QString configuredPath;
+};
+
+PipelineState& State()
+{
+    static PipelineState state;
+    return state;
+}
+
+bool IsExecutableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+QString TextAfterMarker(const QString& line, const QString& marker)
+{
+    const qsizetype at = line.indexOf(marker);
+    return at < 0 ? line : line.mid(at + marker.size());
+}
+
+// pdfwrite refuses encryption without an owner password. Without one the
+// permissions would never be enforced anyway, so an unguessable one is used.
+void EnsureOwnerPassword(QStringList& words)
+{
+    const bool encrypting = std::any_of(words.cbegin(), words.cend(), [](const QString& w) {
+        return w.startsWith(QLatin1String("-dEncryptionR="));
+    });
+    if (!encrypting)
+        return;
+    const QString key = QStringLiteral("-sOwnerPassword=");
+    bool hasOwner = false;
+    for (qsizetype i = words.size() - 1; i >= 0; --i) {
+        if (!words.at(i).startsWith(key))
+            continue;
+        if (words.at(i).size() == key.size())
+            words.removeAt(i);
+        else
+            hasOwner = true;
+    }
+    if (!hasOwner) {
+        quint64 random[2];
+        QRandomGenerator::system()->fillRange(random);
+        words.append(key + QString::number(random[0], 36) + QString::number(random[1], 36));
+    }
+}
+
+// Moves the secret words into a private argument file ("@file" stays in
+// their place). Empty on success, else the reason.
+QString HideSecrets(QStringList& words, const QString& folder)
+{
+    QString fileText;
+    qsizetype firstSecret = -1;
+    for (qsizetype i = 0; i < words.size();) {
+        if (!IsSecretOptionWord(words.at(i))) {
+            ++i;
+            continue;
+        }
+        QString line;
+        if (!ArgumentFileLine(words.at(i), line))
+            return Tr("a PDF password holds a character that can not be passed to Ghostscript");
+        fileText += line;
+        words.removeAt(i);
+        if (firstSecret < 0)
+            firstSecret = i;
+    }
+    if (firstSecret < 0)
+        return {};
+    QFile file(folder + QStringLiteral("/arguments"));
+    // The folder is private (0700); the file is made 0600 before anything is
+    // written to it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+        || file.write(fileText.toUtf8()) < 0 || !file.flush())
+        return TrFormat("can not save %s", {file.fileName()});
+    file.close();
+    words.insert(firstSecret, u'@' + file.fileName());
+    return {};
+}
+
+// Ghostscript tells a password-protected PDF only by a notice that may come
+// after its generic error line; that notice is the clearer message.
+QString PasswordNotice(const QString& output)
+{
+    for (const QString& line : output.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+        if (line.contains(QLatin1String("requires a password")))
+            return TextAfterMarker(line, QStringLiteral("****"));
+    return {};
+}
+
+QString LastOutputLine(const QString& output)
+{
+    const QStringList lines = output.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")),
+                                           Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        if (!it->trimmed().isEmpty())
+            return it->trimmed();
+    return {};
+}
+
+}  // namespace
+
+QString ReadOptionValue(const QString& options, const QString& key)
+{
+    if (key.isEmpty())
+        return {};
+    const QStringList lines = options.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (const QString& line : lines) {
+        if (line.startsWith(key)) {
+            QString value = line;
+            return value.remove(key);
+        }
+    }
+    return {};
+}
+
+QString LocateGhostscriptConsole(const QString& configuredPath)
+{
+    const QString local = ResourceDir() + QStringLiteral("/gs/bin/gs");
+    if (IsExecutableFile(local))
+        return local;
+    if (!configuredPath.trimmed().isEmpty() && IsExecutableFile(configuredPath.trimmed()))
+        return QFileInfo(configuredPath.trimmed()).absoluteFilePath();
+    return QStandardPaths::findExecutable(QStringLiteral("gs"));
+}
+
+QString GhostscriptConsolePath()
+{
+    return State().consolePath;
+}
+
+void SetConfiguredGhostscriptPath(const QString& path)
+{
+    State().configuredPath = path;
+}
+
+QString InitGhostscriptPipeline()
+{
+    QCoreApplication::processEvents();
+    const QString reason = EnsurePostScriptPrinter();
+    if (!reason.isEmpty())
+        return TrFormat("Error, Can not get PostScript Printer, reason=%s, you must install a "
+                        "PostScript Printer in hand, then rename this PostScript Printer to \"%s\"",
+                        {reason, PostScriptPrinterName()});
+    QCoreApplication::processEvents();
+    State().consolePath = LocateGhostscriptConsole(State().configuredPath);
+    if (State().consolePath.isEmpty())
+        return TrFormat("Can not find ghostscript path! You must install ghostscript from %s",
+                        {Tr("the Debian package ghostscript (apt-get install ghostscript)")});
+    return {};
+}
+
+QString ScanGhostscriptOutput(const QString& output)
+{
+    const QString stars = QStringLiteral("****");
+    bool inRepairNotice = false;
+    for (const QString& line : output.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        const qsizetype at = line.indexOf(stars);
+        // A repaired PDF is reported in a block of "****" lines; the output
+        // is complete, so the block is a notice, not an error.
+        if (at >= 0 && line.contains(QLatin1String("This file had errors that were repaired or ignored")))
+            inRepairNotice = true;
+        if (inRepairNotice) {
+            const bool errorLine = at >= 0 && line.mid(at + stars.size()).trimmed().startsWith(
+                                                  QLatin1String("Error"));
+            if (at >= 0 && !errorLine)
+                continue;
+            inRepairNotice = false;
+        }
+        if (at >= 1)
+            return line.mid(at + stars.size());
+        if (line.startsWith(QLatin1String("Error:")))
+            return line.mid(6);
+    }
+    return {};
+}
+
+QString RunGhostscript(const QString& gsPath, const QString& input, const QString& output,
+                       const QString& options)
+{
+    if (gsPath.isEmpty())
+        return TrFormat("Can not find ghostscript path! You must install ghostscript from %s",
+                        {Tr("the Debian package ghostscript (apt-get install ghostscript)")});
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/slidewright-gs-XXXXXX"));
+    if (!work.isValid())
+        return TrFormat("can not save %s", {work.errorString()});
+
+    QStringList words = SplitOptionWords(ReadOptionValue(options, QStringLiteral("ghostscript=")));
+    EnsureOwnerPassword(words);
+    QString error = HideSecrets(words, work.path());
+    if (!error.isEmpty())
+        return error;
+
+    // The stamp is a prologue Ghostscript runs before the input, which
+    // therefore stays untouched.
+    const QString prologue = BuildWatermarkPrologue(options, &error);
+    if (!error.isEmpty())
+        return error;
+    QString prologuePath;
+    if (!prologue.isEmpty()) {
+        QFile file(work.path() + QStringLiteral("/watermark.ps"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(prologue.toLatin1()) < 0 || !file.flush())
+            return TrFormat("can not save %s", {file.fileName()});
+        prologuePath = file.fileName();
+    }
+
+    OutputStaging staging(output, ReadOptionValue(options, QStringLiteral("filenameformat=")));
+    // Absolute paths begin with "/", so Ghostscript never takes them for a
+    // switch, an "@" file, a pipe or a device.
+    QStringList arguments = {QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                             QStringLiteral("-dSAFER")};
+    arguments += words;
+    arguments.append(QStringLiteral("-sOutputFile=") + staging.GhostscriptOutputPath());
+    if (!prologuePath.isEmpty())
+        arguments.append(prologuePath);
+    arguments.append(QFileInfo(input).absoluteFilePath());
+
+    ProcessOptions runOptions;
+    const int limitSec = Limits().ghostscriptTimeLimitSec;
+    runOptions.timeLimitMs = limitSec > 0 ? limitSec * 1000 : 0;
+    const ProcessResult result = RunConsoleCapture(gsPath, arguments, runOptions);
+
+    if (!result.started)
+        error = TrFormat("can not run \"%s\": %s", {gsPath, result.startError});
+    else if (result.timedOut)
+        error = TrFormat("Ghostscript did not finish within its time limit and was stopped "
+                         "(Ghostscript Time Limit: %d seconds)",
+                         {QString::number(limitSec)});
+    else if (result.interrupted)
+        error = Tr("Ghostscript was stopped because the program is shutting down");
+    else {
+        error = PasswordNotice(result.output);
+        if (error.isEmpty())
+            error = ScanGhostscriptOutput(result.output);
+        if (error.isEmpty() && (result.crashed || result.exitCode != 0))
+            error = TrFormat("Ghostscript ended with exit code %d: %s",
+                             {QString::number(result.exitCode), LastOutputLine(result.output)});
+        if (error.isEmpty() && staging.StagedFiles().isEmpty())
+            error = Tr("Ghostscript wrote no output file");
+    }
+    if (!error.isEmpty()) {
+        staging.Discard();
+        return error;
+    }
+    return staging.Commit();
+}
+
+}  // namespace sw

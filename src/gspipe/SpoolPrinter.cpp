@@ -1,0 +1,87 @@
+#include "gspipe/SpoolPrinter.h"
+
+#include "gspipe/GhostscriptArgs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sw {
+
+namespace {
+
+// Made once per process; remade only if someone removed it.
+QString& SpoolFolderPath()
+{
+    static QString path;
+    return path;
+}
+
+// Ours alone: a directory we own that nobody else can enter.
+bool IsPrivateFolder(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+QString PostScriptPrinterName()
+{
+    return QStringLiteral("QM Printer");
+}
+
+QString EnsurePostScriptPrinter()
+{
+    QString& folder = SpoolFolderPath();
+    if (!folder.isEmpty() && IsPrivateFolder(folder)
+        && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return {};
+    folder.clear();
+    const QString base = QDir::tempPath() + QStringLiteral("/slidewright-spool-")
+                         + QString::number(::getuid()) + u'-';
+    int lastError = EEXIST;
+    // mkdir with 0700 fails on an existing name, so nobody can hand us a
+    // folder prepared in advance; a clash just draws a new name.
+    for (int attempt = 0; attempt < 20 && lastError == EEXIST; ++attempt) {
+        const QString candidate =
+            base + QString::number(QRandomGenerator::system()->generate64(), 36);
+        if (::mkdir(QFile::encodeName(candidate).constData(), 0700) == 0) {
+            if (!IsPrivateFolder(candidate))
+                return SystemError(EPERM);
+            folder = candidate;
+            return {};
+        }
+        lastError = errno;
+    }
+    return SystemError(lastError);
+}
+
+QString SpoolFolder()
+{
+    if (SpoolFolderPath().isEmpty())
+        EnsurePostScriptPrinter();
+    return SpoolFolderPath();
+}
+
+QString PostScriptTempFile(const QString& destination)
+{
+    QString name = ApplyFileNameFormat(QFileInfo(destination).fileName(), QStringLiteral(".pdf"));
+    name.replace(u',', u' ');
+    return SpoolFolder() + u'/' + name;
+}
+
+}  // namespace sw

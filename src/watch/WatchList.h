@@ -1,0 +1,73 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace sw {
+
+class TFileSystemWatcher;
+
+enum class WatchState { Idle, Watching, Converting };
+
+// One row of the watch list.
+struct WatchEntry {
+    qint64 Id = 0;  // unique within its list; how queued files find their row
+    bool Checked = true;
+    bool Selected = false;
+    QString SourcePath;
+    QString ConvertTo;       // the destination rule text
+    QString FileFilterText;  // filters, or "<-" exclude words "->" filters
+    QString SubFolderText;   // "Yes" or "No"
+    QString DestFormatText;  // catalogue entry text, "-1=PDF Files(*.pdf)"
+    WatchState State = WatchState::Idle;
+    QString ConvertingPath;
+    std::shared_ptr<TFileSystemWatcher> Monitor;
+
+    QString Filters() const;
+    QString ExcludeWords() const;
+    bool WatchSubFolders() const { return SubFolderText == QLatin1String("Yes"); }
+    // "idle", "watching", or "converting" + " " + the path (translated).
+    QString StatusText() const;
+};
+
+struct WatchList {
+    QList<WatchEntry> Rows;
+    int FocusedIndex = -1;
+    qint64 NextId = 1;
+
+    int IndexOfId(qint64 id) const;
+    WatchEntry* FindById(qint64 id);
+};
+
+// The "File Filter" column: the filters alone when there are no exclude
+// words, else "<-" words "->" filters.
+QString EncodeFileFilterText(const QString& filters, const QString& excludeWords);
+QString DecodeFilters(const QString& fileFilterText);
+QString DecodeExcludeWords(const QString& fileFilterText);
+
+// The stored sub-folder text of a given one: "Yes" for "Yes" (or the
+// translated Yes), "No" for anything else.
+QString NormaliseSubFolderText(const QString& text);
+
+QString WatchListFilePath(const QString& dataDir);  // dataDir + "/watcher.ini"
+
+// Appends the rows of the file to the list. A missing or unreadable file
+// adds nothing; a damaged one adds the rows read before the damage.
+void LoadWatchList(const QString& filePath, WatchList& list);
+// Replaces the file atomically. False when it could not be written.
+bool SaveWatchList(const QString& filePath, const WatchList& list);
+
+// Appends an idle row; it becomes the focused and the only selected row.
+WatchEntry& AddWatchEntry(WatchList& list, bool checked, const QString& sourcePath, const QString& rule,
+                          const QString& filters, const QString& excludeWords, const QString& subFolderText,
+                          const QString& formatText);
+void UpdateWatchEntry(WatchEntry& row, bool checked, const QString& sourcePath, const QString& rule,
+                      const QString& filters, const QString& excludeWords, const QString& subFolderText,
+                      const QString& formatText);
+
+// The checks of the watch editor's OK: empty when the values may be stored,
+// else the message ("Source File Path can not be empty!", ...).
+QString CheckWatchValues(const QString& sourcePath, const QString& rule);
+
+}  // namespace sw
