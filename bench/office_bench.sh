@@ -3,12 +3,15 @@
 # LibreOffice's own converter, (b) one soffice call per file and (c) one
 # soffice call for all files. Same inputs for all three: the convertible
 # presentations of the corpus, topped up with copies to MAXFILES files.
-# Usage: bench/office_bench.sh [MAXFILES]
+# Usage: bench/office_bench.sh [MAXFILES] [corpus|small]
+# "small" uses only copies of the corpus's small decks, where starting the
+# office, not rendering, is what a per-file call pays for.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BIN="${SLIDEWRIGHT_BIN:-$ROOT/build/slidewright}"
 CORPUS="${SLIDEWRIGHT_CORPUS:-$ROOT/../shared/corpus}"
 MAXFILES="${1:-30}"
+SET="${2:-corpus}"
 SOFFICE="$(command -v soffice || echo /usr/lib/libreoffice/program/soffice)"
 
 WORK="$(mktemp -d /tmp/sw-office-bench.XXXXXX)"
@@ -17,8 +20,12 @@ export SLIDEWRIGHT_HOME="$WORK/home"
 mkdir -p "$WORK/in" "$WORK/a" "$WORK/b" "$WORK/c" "$SLIDEWRIGHT_HOME"
 
 # Presentations the manifest says convert.
-awk -F'\t' 'NR > 1 && $5 ~ /^converts/ && $1 ~ /\.(pptx?|pps|ppsx|potx|potm|pptm)$/ { print $1 }' \
-  "$CORPUS/MANIFEST.tsv" > "$WORK/list"
+if [ "$SET" = small ]; then
+  : > "$WORK/list"
+else
+  awk -F'\t' 'NR > 1 && $5 ~ /^converts/ && $1 ~ /\.(pptx?|pps|ppsx|potx|potm|pptm)$/ { print $1 }' \
+    "$CORPUS/MANIFEST.tsv" > "$WORK/list"
+fi
 while IFS= read -r f; do cp "$CORPUS/$f" "$WORK/in/"; done < "$WORK/list"
 # Top up with copies of the small ones.
 i=0

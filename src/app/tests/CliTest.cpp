@@ -270,3 +270,25 @@ TEST_F(CliTest, SigtermEndsTheRunCleanly)
     EXPECT_FALSE(AnyGhostscriptReading(In("loop/forever.ps")));
     EXPECT_TRUE(QFile::exists(home.filePath("error.log")));
 }
+
+// Presentations through the real office: a mirrored tree of PNG pages, a
+// damaged file counted as one error, and no office left behind.
+TEST_F(CliTest, PresentationTreeToPngPagesWithTheOffice)
+{
+    Put("minimal.pptx", "talks/minimal.pptx");
+    Put("testPPT.ppsx", "talks/2026/show.ppsx");
+    Put("Divino_Revelado.pptx", "talks/2026/broken.pptx");
+    const CliRun r = Exec({In("talks/*.pptx;*.ppsx"), "/s", "/f:-6", "/d:" + In("out")});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("broken.pptx")) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(In("out/minimal-01.png")));
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(QFile::exists(In(QString("out/2026/show-0%1.png").arg(page)))) << page;
+    EXPECT_FALSE(QFile::exists(In("out/2026/show-04.png")));
+    EXPECT_FALSE(QFile::exists(In("out/2026/broken-01.png")));
+
+    QProcess ps;
+    ps.start("pgrep", {"-f", "UserInstallation=file://" + QDir::tempPath() + "/slidewright-office"});
+    ps.waitForFinished();
+    EXPECT_NE(ps.exitCode(), 0) << ps.readAllStandardOutput().toStdString();
+}
