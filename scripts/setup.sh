@@ -38,7 +38,7 @@ sw_install() {
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq >&2
   # shellcheck disable=SC2086
-  apt-get install -y -qq --no-install-recommends $missing >&2
+  apt-get install -y -qq $missing >&2
 }
 
 sw_build() {
