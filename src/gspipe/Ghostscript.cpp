@@ -161,6 +161,16 @@ void SetConfiguredGhostscriptPath(const QString& path)
     State().configuredPath = path;
 }
 
+namespace {
+
+QString GhostscriptMissingMessage()
+{
+    return TrFormat("Can not find ghostscript path! You must install ghostscript from %s",
+                    {Tr("the Debian package ghostscript (apt-get install ghostscript)")});
+}
+
+}  // namespace
+
 QString InitGhostscriptPipeline()
 {
     QCoreApplication::processEvents();
@@ -172,8 +182,7 @@ QString InitGhostscriptPipeline()
     QCoreApplication::processEvents();
     State().consolePath = LocateGhostscriptConsole(State().configuredPath);
     if (State().consolePath.isEmpty())
-        return TrFormat("Can not find ghostscript path! You must install ghostscript from %s",
-                        {Tr("the Debian package ghostscript (apt-get install ghostscript)")});
+        return GhostscriptMissingMessage();
     return {};
 }
 
@@ -206,8 +215,7 @@ QString RunGhostscript(const QString& gsPath, const QString& input, const QStrin
                        const QString& options)
 {
     if (gsPath.isEmpty())
-        return TrFormat("Can not find ghostscript path! You must install ghostscript from %s",
-                        {Tr("the Debian package ghostscript (apt-get install ghostscript)")});
+        return GhostscriptMissingMessage();
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/slidewright-gs-XXXXXX"));
     if (!work.isValid())
         return TrFormat("can not save %s", {work.errorString()});

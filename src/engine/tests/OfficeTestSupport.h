@@ -2,6 +2,8 @@
 // Shared helpers of the office tests.
 #include "engine/Host.h"
 
+#include "QtApp.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
@@ -13,12 +15,7 @@ namespace sw::officetest {
 
 inline QCoreApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "engine_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
+    return *EnsureQtApp();
 }
 
 inline QString Corpus(const QString& name)
