@@ -69,9 +69,12 @@ int Shutdown(AppContext& ctx)
 
 int RunConversionCommandLine(const QStringList& arguments)
 {
-    InstanceLock lock(RuntimeDir() + QStringLiteral("/slidewright.lock"));
+    const QString lockPath = RuntimeDir() + QStringLiteral("/slidewright.lock");
+    InstanceLock lock(lockPath);
     if (!lock.Acquire()) {
-        Print(stderr, Tr("Error, the run was interrupted before it started") + u'\n');
+        Print(stderr, (ShutdownRequested() ? Tr("Error, the run was interrupted before it started")
+                                           : TrFormat("Error, can not open the lock file %s", {lockPath}))
+                          + u'\n');
         return 1;
     }
     AppContext ctx(DataDir());
