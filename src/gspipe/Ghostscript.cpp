@@ -24,6 +24,12 @@ namespace sw {
 
 namespace {
 
+QString GhostscriptMissingMessage()
+{
+    return TrFormat("Can not find ghostscript path! You must install ghostscript from %s",
+                    {Tr("the Debian package ghostscript (apt-get install ghostscript)")});
+}
+
 struct PipelineState {
     QString consolePath;
     QString configuredPath;
@@ -160,16 +166,6 @@ void SetConfiguredGhostscriptPath(const QString& path)
 {
     State().configuredPath = path;
 }
-
-namespace {
-
-QString GhostscriptMissingMessage()
-{
-    return TrFormat("Can not find ghostscript path! You must install ghostscript from %s",
-                    {Tr("the Debian package ghostscript (apt-get install ghostscript)")});
-}
-
-}  // namespace
 
 QString InitGhostscriptPipeline()
 {
