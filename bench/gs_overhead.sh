@@ -6,7 +6,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BIN="$ROOT/build/slidewright"
-CORPUS="${SLIDEWRIGHT_CORPUS:-$ROOT/../shared/corpus}"
+CORPUS="${SLIDEWRIGHT_CORPUS:-$ROOT/corpus}"
 COPIES="${1:-5}"
 ROUNDS="${2:-3}"
 [ -x "$BIN" ] || { echo "build first: ./run.sh --version" >&2; exit 1; }

@@ -9,7 +9,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BIN="${SLIDEWRIGHT_BIN:-$ROOT/build/slidewright}"
-CORPUS="${SLIDEWRIGHT_CORPUS:-$ROOT/../shared/corpus}"
+CORPUS="${SLIDEWRIGHT_CORPUS:-$ROOT/corpus}"
 MAXFILES="${1:-30}"
 SET="${2:-corpus}"
 SOFFICE="$(command -v soffice || echo /usr/lib/libreoffice/program/soffice)"
@@ -23,7 +23,7 @@ mkdir -p "$WORK/in" "$WORK/a" "$WORK/b" "$WORK/c" "$SLIDEWRIGHT_HOME"
 if [ "$SET" = small ]; then
   : > "$WORK/list"
 else
-  awk -F'\t' 'NR > 1 && $5 ~ /^converts/ && $1 ~ /\.(pptx?|pps|ppsx|potx|potm|pptm)$/ { print $1 }' \
+  awk -F'\t' 'NR > 1 && $6 ~ /^converts/ && $1 ~ /\.(pptx?|pps|ppsx|potx|potm|pptm)$/ { print $1 }' \
     "$CORPUS/MANIFEST.tsv" > "$WORK/list"
 fi
 while IFS= read -r f; do cp "$CORPUS/$f" "$WORK/in/"; done < "$WORK/list"
