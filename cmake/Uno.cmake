@@ -93,16 +93,16 @@ add_custom_command(
   COMMENT "Generating the UNO headers of the office host"
   VERBATIM)
 add_custom_target(slidewright_uno_headers DEPENDS "${_sw_uno_stamp}")
-add_dependencies(slidewright_core slidewright_uno_headers)
+add_dependencies(sw_engine slidewright_uno_headers)
 
-target_include_directories(slidewright_core SYSTEM PUBLIC "${_sw_uno_out}" "${SLIDEWRIGHT_UNO_INCLUDE}")
-target_compile_definitions(slidewright_core PUBLIC
+target_include_directories(sw_engine SYSTEM PUBLIC "${_sw_uno_out}" "${SLIDEWRIGHT_UNO_INCLUDE}")
+target_compile_definitions(sw_engine PUBLIC
   LINUX UNX CPPU_ENV=gcc3)
-target_link_libraries(slidewright_core PUBLIC
+target_link_libraries(sw_engine PUBLIC
   "${_sw_uno_libdir}/libuno_cppuhelpergcc3.so"
   "${_sw_uno_libdir}/libuno_cppu.so"
   "${_sw_uno_libdir}/libuno_sal.so")
 # The runtime's own dependencies live only in the office's program folder.
-target_link_options(slidewright_core INTERFACE
+target_link_options(sw_engine INTERFACE
   "LINKER:-rpath-link,${SLIDEWRIGHT_OFFICE_DIR}/program"
   "LINKER:-rpath,${SLIDEWRIGHT_OFFICE_DIR}/program")

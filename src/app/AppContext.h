@@ -1,27 +1,29 @@
 #pragma once
 #include "app/BatchRun.h"
-#include "app/ConversionLog.h"
 #include "app/ProgramSettings.h"
-#include "gspipe/FormatCatalogue.h"
-#include "gspipe/FormatSettings.h"
+#include "convert/ConversionContext.h"
 
 namespace sw {
 
-// What the main window owns in the windowed program: the settings, the log,
-// the format catalogue, the output format settings and the batch run. The
-// command line, the watch service and the windows all work on one of these.
+// What the main window owns in the windowed program: the settings, the
+// conversion context (log, catalogue, output format settings) and the batch
+// run. The command line, the watch service and the windows all work on one
+// of these.
 struct AppContext {
     explicit AppContext(const QString& dataDirectory)
-        : dataDir(dataDirectory), settings(dataDirectory), log(dataDirectory),
-          catalogue(DefaultFormatCatalogue()), batch(log, catalogue, gsSettings, settings)
+        : dataDir(dataDirectory), settings(dataDirectory), conversion(dataDirectory),
+          log(conversion.log), catalogue(conversion.catalogue), gsSettings(conversion.gsSettings),
+          batch(conversion)
     {
+        conversion.deleteSourceAfterConversion = settings.deleteSourceAfterConversion;
     }
 
     QString dataDir;
     ProgramSettings settings;
-    ConversionLog log;
-    FormatCatalogue catalogue;
-    GhostscriptSettings gsSettings;
+    ConversionContext conversion;
+    ConversionLog& log;
+    FormatCatalogue& catalogue;
+    GhostscriptSettings& gsSettings;
     BatchRun batch;
 };
 

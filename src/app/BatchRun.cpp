@@ -1,126 +1,94 @@
 #include "app/BatchRun.h"
 
-#include "app/ConversionLog.h"
-#include "app/Language.h"
-#include "app/ProgramSettings.h"
-#include "engine/ConversionRequest.h"
+#include "base/Language.h"
+#include "base/Shutdown.h"
+#include "convert/OptionBlockBuilder.h"
 #include "engine/Host.h"
-#include "engine/OptionBlock.h"
-#include "engine/Shutdown.h"
 #include "naming/DestinationRule.h"
 #include "naming/ExcludeWords.h"
 #include "naming/FileFinder.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
 
 namespace sw {
 
 namespace {
 
-constexpr int kDeleteWaitMs = 300000;
-
-class BusyGuard {
-public:
-    explicit BusyGuard(int& counter) : m_counter(counter) { ++m_counter; }
-    ~BusyGuard() { --m_counter; }
-
-private:
-    int& m_counter;
-};
-
 bool IsTemporaryName(const QString& path)
 {
     return QFileInfo(path).fileName().startsWith(u'~');
 }
 
-// Waits while another process still writes the source, then deletes it.
-QString DeleteSource(const QString& source)
-{
-    const QDeadlineTimer deadline(kDeleteWaitMs);
-    while (IsFileLocked(source) && !deadline.hasExpired() && !ShutdownRequested()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(50);
-    }
-    QFile file(source);
-    if (file.remove())
-        return {};
-    return TrFormat("Cann't delete %s, error reason is %s", {source, file.errorString()});
-}
-
 }  // namespace
 
-BatchRun::BatchRun(ConversionLog& log, const FormatCatalogue& catalogue, const GhostscriptSettings& gs,
-                   const ProgramSettings& settings, QObject* parent)
-    : QObject(parent), m_log(log), m_catalogue(catalogue), m_gs(gs), m_programSettings(settings)
+BatchRun::BatchRun(ConversionContext& conversion, QObject* parent) : QObject(parent), m_conv(conversion)
 {
+    connect(&m_conv.service, &ConversionService::jobStarted, this, &BatchRun::OnJobStarted);
+    connect(&m_conv.service, &ConversionService::jobFinished, this, &BatchRun::OnJobFinished);
 }
 
-bool BatchRun::RunManualBatch(ManualList& list, bool clearErrors)
+bool BatchRun::RunManualBatch(const ManualList& list, bool clearErrors)
 {
-    BusyGuard busy(m_busy);
     if (clearErrors)
-        m_log.ClearErrors();
-    QCoreApplication::processEvents();
+        m_conv.log.ClearErrors();
     QString message;
     if (!ConnectHost(false, message)) {
-        m_log.AddErrorLine(message);
+        m_conv.log.AddErrorLine(message);
         return false;
     }
-    for (int i = 0; i < list.size(); ++i) {
-        if (m_stopRequested || ShutdownRequested())
-            break;
-        ConvertManualItem(list, i);
-    }
-    emit statusChanged(QString());
-    m_log.SaveLogFiles();
+    m_running = true;
+    ++m_conv.busy;
+    m_submitted = m_started = m_errors = 0;
+    m_submitting = true;
+    for (const ManualItem& item : list)
+        SubmitManualItem(item);
+    m_submitting = false;
+    FinishIfDone();
     return true;
 }
 
-void BatchRun::ConvertManualItem(ManualList& list, int index)
+void BatchRun::RequestStop()
 {
-    if (list.isEmpty() || !list.at(index).checked)
+    if (m_running)
+        m_conv.service.stop();
+}
+
+void BatchRun::SubmitManualItem(const ManualItem& item)
+{
+    if (!item.checked)
         return;
-    const ManualItem& item = list.at(index);
     const QFileInfo info(item.sourcePath);
     // A source that no longer exists takes the folder road too, so that its
     // empty search is reported.
     if (info.isDir() || !info.exists())
-        ConvertFolder(item, index);
+        SubmitFolder(item);
     else
-        ConvertFile(item, index, list.size());
+        SubmitFile(item);
 }
 
-void BatchRun::ConvertFile(const ManualItem& item, int index, int rows)
+void BatchRun::SubmitFile(const ManualItem& item)
 {
     if (IsTemporaryName(item.sourcePath))
         return;
-    QString extensionError;
-    const QString extension = FormatExtensionAt(m_catalogue, m_settings.formatIndex, &extensionError);
+    const int index = m_conv.settings.formatIndex;
+    const QString extension = FormatExtensionAt(m_conv.catalogue, index);
     const DestNameResult dest = GetDestFileName(item.sourcePath, item.convertTo, extension, QString());
     if (!dest.error.isEmpty()) {
-        m_log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s", {item.sourcePath, dest.error}));
+        m_conv.log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s", {item.sourcePath, dest.error}));
         return;
     }
-    emit statusChanged(TrFormat("(%d/%d) Converting %s to %s",
-                                {QString::number(index + 1), QString::number(rows), item.sourcePath, dest.path}));
-    ConvertOneFile(item.sourcePath, dest.path, FormatCodeAt(m_catalogue, m_settings.formatIndex),
-                   BuildOptionBlock(m_settings.formatIndex));
+    Submit(item.sourcePath, dest.path, FormatCodeAt(m_conv.catalogue, index), BuildOptionBlock(index));
 }
 
-void BatchRun::ConvertFolder(const ManualItem& item, int /*index*/)
+void BatchRun::SubmitFolder(const ManualItem& item)
 {
-    const QString extension = FormatExtensionAt(m_catalogue, m_settings.formatIndex);
+    const int index = m_conv.settings.formatIndex;
+    const QString extension = FormatExtensionAt(m_conv.catalogue, index);
     const QString exclude = item.ExcludeWords();
-    const QString code = FormatCodeAt(m_catalogue, m_settings.formatIndex);
-    const QString options = BuildOptionBlock(m_settings.formatIndex);
+    const QString code = FormatCodeAt(m_conv.catalogue, index);
+    const QString options = BuildOptionBlock(index);
 
     // An invalid exclusion mask is the row's fault, not every file's: one
     // line, and the row is passed over.
@@ -131,8 +99,8 @@ void BatchRun::ConvertFolder(const ManualItem& item, int /*index*/)
             for (const QString& word : words.split(u'\n', Qt::SkipEmptyParts))
                 MatchExcludeWords(QString(), word);
         } catch (const std::exception& e) {
-            m_log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s",
-                                        {item.sourcePath + item.Mask(), QString::fromUtf8(e.what())}));
+            m_conv.log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s",
+                                             {item.sourcePath + item.Mask(), QString::fromUtf8(e.what())}));
             return;
         }
     }
@@ -142,91 +110,67 @@ void BatchRun::ConvertFolder(const ManualItem& item, int /*index*/)
     finder.Filter = item.Mask();
     finder.Recurse = item.IncludeSubFolders();
     finder.ExcludeWords = exclude;
-    int found = 0;
-    finder.Finding = [&](ThhFindFile& sender, const QString& path, bool& abort) {
+    finder.Finding = [&](ThhFindFile& sender, const QString& path, bool&) {
         if (IsTemporaryName(path))
             return;
         if (!exclude.isEmpty() && MatchExcludeWords(path.toLower(), exclude.toLower()))
             return;
-        ++found;
-        if (m_stopRequested || ShutdownRequested()) {
-            abort = true;
-            return;
-        }
         const DestNameResult dest = GetDestFileName(path, item.convertTo, extension, sender.Directory);
         if (!dest.error.isEmpty()) {
-            m_log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s", {path, dest.error}));
+            m_conv.log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s", {path, dest.error}));
             return;
         }
-        emit statusChanged(TrFormat("Converting Folder \"%s\" (No.%d File: %s to %s)",
-                                    {sender.Directory, QString::number(found), path, dest.path}));
-        ConvertOneFile(path, dest.path, code, options);
+        Submit(path, dest.path, code, options);
     };
     finder.Execute();
 
     if (finder.FileCount == 0)
-        m_log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s",
-                                    {item.sourcePath + item.Mask(),
-                                     u'"' + Tr("Cann't find files") + u'"'}));
+        m_conv.log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s",
+                                         {item.sourcePath + item.Mask(),
+                                          u'"' + Tr("Cann't find files") + u'"'}));
 }
 
-bool BatchRun::ConvertOneFile(const QString& source, const QString& destination, const QString& formatCode,
-                              const QString& options)
+void BatchRun::Submit(const QString& source, const QString& destination, const QString& code,
+                      const QString& options)
 {
-    BusyGuard busy(m_busy);
-    QString message;
-    bool ok = false;
-    try {
-        ok = ConvertDocument(source, destination, formatCode, options, message);
-    } catch (const std::exception& e) {
-        ok = false;
-        message = QString::fromUtf8(e.what());
-    }
-    if (ok && message.isEmpty() && m_programSettings.deleteSourceAfterConversion) {
-        const QString deleteError = DeleteSource(source);
-        if (!deleteError.isEmpty()) {
-            message = deleteError;
-            ok = false;
-        }
-    }
-    ok = ok && message.isEmpty();
-    if (ok)
-        m_log.AddSuccessLine(source, destination);
-    else
-        m_log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s", {source, message}));
-    return ok;
+    ConversionJob job{source, destination, code, options, m_conv.deleteSourceAfterConversion};
+    ++m_submitted;
+    m_jobs.insert(m_conv.service.submit(job));
+}
+
+void BatchRun::OnJobStarted(qint64 id, const QString& source, const QString& destination)
+{
+    if (!m_jobs.contains(id))
+        return;
+    ++m_started;
+    emit statusChanged(TrFormat("(%d/%d) Converting %s to %s",
+                                {QString::number(m_started), QString::number(m_submitted), source,
+                                 destination}));
+}
+
+void BatchRun::OnJobFinished(qint64 id, const QString& message)
+{
+    if (!m_jobs.remove(id))
+        return;
+    if (!message.isEmpty())
+        ++m_errors;
+    FinishIfDone();
+}
+
+void BatchRun::FinishIfDone()
+{
+    if (!m_running || m_submitting || !m_jobs.isEmpty())
+        return;
+    m_running = false;
+    --m_conv.busy;
+    emit statusChanged(QString());
+    m_conv.log.SaveLogFiles();
+    emit finished(m_errors);
 }
 
 QString BatchRun::BuildOptionBlock(int formatIndex) const
 {
-    const ManualSettings& s = m_settings;
-    QString block;
-    if (!s.openPassword.isEmpty())
-        block += kCrLf + QStringLiteral("openpassword=") + s.openPassword;
-    if (!s.workbookPassword.isEmpty())
-        block += kCrLf + QStringLiteral("workbookprotectpassword=") + s.workbookPassword;
-    if (!s.worksheetPassword.isEmpty())
-        block += kCrLf + QStringLiteral("worksheetprotectpassword=") + s.worksheetPassword;
-    if (s.runPlugin)
-        block += kCrLf + QStringLiteral("runplugin");
-    if (s.pluginSave)
-        block += kCrLf + QStringLiteral("runpluginsave");
-    block += kCrLf + QStringLiteral("textdelimit=") + QString::number(s.textDelimit) + kCrLf;
-    const QString code = FormatCodeAt(m_catalogue, formatIndex);
-    bool numeric = false;
-    const int codeValue = code.toInt(&numeric);
-    if (numeric)
-        block += m_gs.FormatOptionText(codeValue);
-    if (s.appointedSheet)
-        block += kCrLf + QStringLiteral("sheetrangedelimit=") + QString::number(s.sheet);
-    if (s.pagesFromTo) {
-        if (s.pageFrom > 0)
-            block += kCrLf + QStringLiteral("pagerangefromdelimit=") + QString::number(s.pageFrom);
-        if (s.pageTo > 0)
-            block += kCrLf + QStringLiteral("pagerangetodelimit=") + QString::number(s.pageTo);
-    }
-    block += kCrLf;
-    return block;
+    return sw::BuildOptionBlock(m_conv.settings, m_conv.catalogue, m_conv.gsSettings, formatIndex);
 }
 
 }  // namespace sw

@@ -1,85 +1,62 @@
 #pragma once
 #include "app/ManualList.h"
-#include "gspipe/FormatCatalogue.h"
-#include "gspipe/FormatSettings.h"
+#include "convert/ConversionContext.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 namespace sw {
 
-class ConversionLog;
-class ProgramSettings;
-
-// The conversion settings of the Manual Conversion tab (and of a
-// command-line run).
-struct ManualSettings {
-    int formatIndex = 0;
-    int textDelimit = -1;
-    QString openPassword;
-    QString workbookPassword;
-    QString worksheetPassword;
-    bool runPlugin = false;
-    bool pluginSave = false;
-    bool appointedSheet = false;
-    int sheet = 1;
-    bool pagesFromTo = false;
-    int pageFrom = 0;
-    int pageTo = 0;
-};
-
-// True when the file exists and some process still has it open for writing
-// (or it cannot be opened at all); false when it does not exist.
-bool IsFileLocked(const QString& path);
-
-// Converts the manual list, one file after the other; owns the per-file
-// conversion that the folder watch shares.
+// Converts the manual list: every checked row's files become jobs of the
+// conversion service. Returns at once; finished() follows the last job.
 class BatchRun : public QObject {
     Q_OBJECT
 public:
-    BatchRun(ConversionLog& log, const FormatCatalogue& catalogue, const GhostscriptSettings& gs,
-             const ProgramSettings& settings, QObject* parent = nullptr);
+    explicit BatchRun(ConversionContext& conversion, QObject* parent = nullptr);
 
-    ManualSettings& Settings() { return m_settings; }
-    const ManualSettings& Settings() const { return m_settings; }
+    ManualSettings& Settings() { return m_conv.settings; }
+    const ManualSettings& Settings() const { return m_conv.settings; }
 
-    // Converts every checked row. False when the host cannot be had. The
-    // error list starts empty unless the caller has recorded errors of its
-    // own for this run (the command line's argument errors).
-    bool RunManualBatch(ManualList& list, bool clearErrors = true);
-
-    // One conversion through ConvertDocument, the optional deletion of the
-    // source and the log line. Returns success.
-    bool ConvertOneFile(const QString& source, const QString& destination, const QString& formatCode,
-                        const QString& options);
+    // Submits every checked row. False when the host cannot be had (nothing
+    // is converted). The error list starts empty unless the caller has
+    // recorded errors of its own for this run (the command line's argument
+    // errors). When nothing was submitted, finished() has been sent already.
+    bool RunManualBatch(const ManualList& list, bool clearErrors = true);
 
     // The option block for the format at a catalogue index from the current
     // settings.
     QString BuildOptionBlock(int formatIndex) const;
 
-    // A conversion (batch or single file) is in progress: no other may start.
-    bool Busy() const { return m_busy > 0; }
+    // A batch is in progress.
+    bool Busy() const { return m_running; }
 
-    // Asked from outside (a signal): finish the current file, convert no more.
-    void RequestStop() { m_stopRequested = true; }
-    bool StopRequested() const { return m_stopRequested; }
+    // Ends the running conversions and drops the rest.
+    void RequestStop();
 
 signals:
     // "(1/3) Converting a to b" and the like; empty when idle.
     void statusChanged(const QString& text);
+    // The run is over; errors counts the files that failed.
+    void finished(int errors);
 
 private:
-    void ConvertManualItem(ManualList& list, int index);
-    void ConvertFile(const ManualItem& item, int index, int rows);
-    void ConvertFolder(const ManualItem& item, int index);
+    void SubmitManualItem(const ManualItem& item);
+    void SubmitFile(const ManualItem& item);
+    void SubmitFolder(const ManualItem& item);
+    void Submit(const QString& source, const QString& destination, const QString& code,
+                const QString& options);
+    void OnJobStarted(qint64 id, const QString& source, const QString& destination);
+    void OnJobFinished(qint64 id, const QString& message);
+    void FinishIfDone();
 
-    ConversionLog& m_log;
-    const FormatCatalogue& m_catalogue;
-    const GhostscriptSettings& m_gs;
-    const ProgramSettings& m_programSettings;
-    ManualSettings m_settings;
-    int m_busy = 0;
-    bool m_stopRequested = false;
+    ConversionContext& m_conv;
+    QSet<qint64> m_jobs;
+    bool m_running = false;
+    bool m_submitting = false;
+    int m_submitted = 0;
+    int m_started = 0;
+    int m_errors = 0;
 };
 
 }  // namespace sw

@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 
 #include "app/AppContext.h"
-#include "app/Language.h"
-#include "engine/OptionBlock.h"
+#include "base/Language.h"
+#include "base/OptionBlock.h"
 #include "naming/DestinationRule.h"
 
 #include <QDir>
@@ -193,7 +193,7 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments, const FormatCa
     return r;
 }
 
-void RunCommandLine(AppContext& ctx, const QStringList& arguments)
+bool RunCommandLine(AppContext& ctx, const QStringList& arguments)
 {
     // The run's error count starts here; its own argument errors count.
     ctx.log.ClearErrors();
@@ -201,7 +201,7 @@ void RunCommandLine(AppContext& ctx, const QStringList& arguments)
     for (const QString& error : request.fatalErrors)
         ctx.log.AddErrorLine(error);
     if (!request.fatalErrors.isEmpty() || request.showHelp)
-        return;
+        return false;
 
     if (!request.excludeWordFile.isEmpty()) {
         QString words, error;
@@ -219,14 +219,15 @@ void RunCommandLine(AppContext& ctx, const QStringList& arguments)
         // The windows show this in a message box; here it is a failure.
         if (!message.isEmpty())
             ctx.log.AddErrorLine(message);
-        return;
+        return false;
     }
     ctx.batch.Settings() = request.settings;
     try {
-        ctx.batch.RunManualBatch(list, false);
+        return ctx.batch.RunManualBatch(list, false) && ctx.batch.Busy();
     } catch (const std::exception& e) {
         ctx.log.AddErrorLine(TrFormat("Error, reason is %s", {QString::fromUtf8(e.what())}));
     }
+    return false;
 }
 
 QString UsageText()

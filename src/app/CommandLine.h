@@ -36,9 +36,11 @@ struct CommandLineRequest {
 CommandLineRequest ParseCommandLine(const QStringList& arguments, const FormatCatalogue& catalogue,
                                     const ManualSettings& start);
 
-// The whole command-line run: parse, add the row, convert. Error lines go to
-// ctx.log; the caller turns their count into the exit status.
-void RunCommandLine(AppContext& ctx, const QStringList& arguments);
+// Starts the command-line run: parse, add the row, submit its files. Error
+// lines go to ctx.log; the caller turns their count into the exit status.
+// True when conversions were started: ctx.batch sends finished() at their
+// end.
+bool RunCommandLine(AppContext& ctx, const QStringList& arguments);
 
 // The usage text printed for "/?", "-h" and "--help".
 QString UsageText();

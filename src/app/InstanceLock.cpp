@@ -1,6 +1,6 @@
 #include "app/InstanceLock.h"
 
-#include "engine/Shutdown.h"
+#include "base/Shutdown.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "app/ManualList.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 #include "naming/DestinationRule.h"
 #include "naming/FileFinder.h"
 

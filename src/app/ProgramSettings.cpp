@@ -1,6 +1,6 @@
 #include "app/ProgramSettings.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QStringList>
 
@@ -24,6 +24,7 @@ const QString kGhostscriptPath = QStringLiteral("Ghostscript Path");
 const QString kGhostscriptTimeLimit = QStringLiteral("Ghostscript Time Limit");
 const QString kConversionTimeLimit = QStringLiteral("Conversion Time Limit");
 const QString kOfficeRestart = QStringLiteral("Office Restart After Conversions");
+const QString kParallelConversions = QStringLiteral("Parallel Conversions");
 
 QString BoolText(bool value)
 {
@@ -100,6 +101,8 @@ void ProgramSettings::Apply(const QString& key, const QString& value)
         ReadPositive(value, conversionTimeLimit);
     else if (Same(key, kOfficeRestart))
         ReadPositive(value, officeRestartAfter);
+    else if (Same(key, kParallelConversions))
+        ReadPositive(value, parallelConversions);
 }
 
 void ProgramSettings::Load(bool createWhenMissing)
@@ -126,7 +129,7 @@ void ProgramSettings::Load(bool createWhenMissing)
     const QStringList keys = {kAddToPopupMenu, kLanguage, kAutoRun, kAutoStartWatch, kMinimizedTray,
                               kAutoCheckUpdate, kDeleteSource, kCreateLogFile, kManualFormat,
                               kTextDelimited, kGhostscriptPath, kGhostscriptTimeLimit,
-                              kConversionTimeLimit, kOfficeRestart};
+                              kConversionTimeLimit, kOfficeRestart, kParallelConversions};
     for (const QString& key : keys)
         if (ini.HasKey(kSection, key))
             Apply(key, ini.Value(kSection, key));

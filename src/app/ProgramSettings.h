@@ -1,4 +1,6 @@
 #pragma once
+#include "convert/ServiceSettings.h"
+
 #include <QString>
 
 namespace sw {
@@ -30,6 +32,8 @@ public:
     int ghostscriptTimeLimit = 600;
     int conversionTimeLimit = 300;
     int officeRestartAfter = 200;
+    // Conversions side by side, each with its own office (1..4).
+    int parallelConversions = ServiceSettings::DefaultParallelConversions();
 
     // Writes one key of the section (the toggles of the windows).
     void Write(const QString& key, const QString& value);

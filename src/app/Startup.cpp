@@ -2,14 +2,14 @@
 
 #include "app/AppContext.h"
 #include "app/CommandLine.h"
-#include "app/DataDirs.h"
+#include "base/DataDirs.h"
 #include "app/InstanceLock.h"
-#include "app/Language.h"
+#include "base/Language.h"
 #include "engine/Host.h"
 #include "engine/OfficeHost.h"
-#include "engine/Shutdown.h"
+#include "base/Shutdown.h"
 #include "gspipe/Ghostscript.h"
-#include "watch/WatchCommands.h"
+#include "app/WatchCommands.h"
 
 #include <QCoreApplication>
 
@@ -40,12 +40,16 @@ void PrepareContext(AppContext& ctx)
     ctx.log.LoadDayLog();
     ctx.settings.Load();
     ctx.log.SetCreateLogFile(ctx.settings.createLogFile);
-    Limits().ghostscriptTimeLimitSec = ctx.settings.ghostscriptTimeLimit;
-    Limits().conversionTimeLimitSec = ctx.settings.conversionTimeLimit;
-    Limits().restartAfterConversions = ctx.settings.officeRestartAfter;
+    ctx.conversion.deleteSourceAfterConversion = ctx.settings.deleteSourceAfterConversion;
+    ServiceSettings service;
+    service.limits.ghostscriptTimeLimitSec = ctx.settings.ghostscriptTimeLimit;
+    service.limits.conversionTimeLimitSec = ctx.settings.conversionTimeLimit;
+    service.limits.restartAfterConversions = ctx.settings.officeRestartAfter;
+    service.parallelConversions = ctx.settings.parallelConversions;
+    service.ghostscriptPath = ctx.settings.ghostscriptPath;
+    ctx.conversion.service.setSettings(service);
     SetConfiguredGhostscriptPath(ctx.settings.ghostscriptPath);
     SetHostKind(QStringLiteral("powerpoint"));
-    SetCurrentHost(MakeOfficeHost());
 
     const int index = IndexOfCode(ctx.catalogue, ctx.settings.manualDestinationFormat);
     if (index < 0 && !ctx.settings.manualDestinationFormat.isEmpty())
@@ -86,7 +90,17 @@ int RunConversionCommandLine(const QStringList& arguments)
                 Print(stderr, text + u'\n');
         });
     }
-    RunCommandLine(ctx, arguments);
+    // SIGINT and SIGTERM end the running conversions; the run then ends.
+    QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, &ctx.batch,
+                     &BatchRun::RequestStop);
+    QObject::connect(&ctx.batch, &BatchRun::finished, QCoreApplication::instance(),
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    if (RunCommandLine(ctx, arguments) && !ShutdownRequested())
+        QCoreApplication::exec();
+    else if (ctx.batch.Busy()) {
+        ctx.batch.RequestStop();
+        QCoreApplication::exec();
+    }
     if (ShutdownRequested())
         ctx.log.AddErrorLine(TrFormat("Error, the run was interrupted by signal %d",
                                       {QString::number(ShutdownNotifier::signalNumber())}));

@@ -1,7 +1,7 @@
 #include "engine/ConversionRequest.h"
 
 #include "engine/Driver.h"
-#include "engine/Shutdown.h"
+#include "base/Shutdown.h"
 #include "gspipe/SpoolPrinter.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "engine/Driver.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 #include "engine/Host.h"
-#include "engine/OptionBlock.h"
+#include "base/OptionBlock.h"
 #include "gspipe/Ghostscript.h"
 #include "gspipe/SpoolPrinter.h"
 
@@ -82,15 +82,17 @@ private:
     qint64 m_gs = 0;
 };
 
-QString PrintPath(const QString& source, const QString& destination, int code, const QString& options,
-                  Profile& profile)
+OfficeStageResult PrintPath(const EngineContext& ctx, const QString& source, const QString& destination,
+                            int code, const QString& options)
 {
-    if (code == -14 || !IsGhostscriptCode(code))
-        return TrFormat("Error, File Format %s do not exist!", {QString::number(code)});
-
-    QString message = EnsurePostScriptPrinter();
-    if (!message.isEmpty())
-        return message;
+    OfficeStageResult result;
+    if (code == -14 || !IsGhostscriptCode(code)) {
+        result.message = TrFormat("Error, File Format %s do not exist!", {QString::number(code)});
+        return result;
+    }
+    result.message = EnsurePostScriptPrinter();
+    if (!result.message.isEmpty())
+        return result;
 
     PrintJob job;
     job.source = source.trimmed();
@@ -105,17 +107,19 @@ QString PrintPath(const QString& source, const QString& destination, int code, c
     job.sheet = OptionInteger(QStringLiteral("sheetrangedelimit="), options);
 
     QFile::remove(job.spoolFile);
-    message = profile.TimeHost([&] { return CurrentHost().PrintToSpool(job); });
-    if (!message.isEmpty())
-        return message;
-
-    message = profile.TimeGhostscript(
-        [&] { return RunGhostscript(GhostscriptPath(), job.spoolFile, destination, options); });
-    // After a failed output step the spool file stays for inspection; the
-    // next print to the same name replaces it.
-    if (message.isEmpty())
+    result.spoolFile = job.spoolFile;
+    result.message = ctx.host->PrintToSpool(job);
+    if (result.message.isEmpty())
+        result.ghostscriptInput = job.spoolFile;
+    else
         QFile::remove(job.spoolFile);
-    return message;
+    return result;
+}
+
+void PrepareHost(const EngineContext& ctx)
+{
+    ctx.host->SetLimits(ctx.limits);
+    ctx.host->SetCancelToken(ctx.cancel);
 }
 
 }  // namespace
@@ -128,16 +132,15 @@ bool IsGhostscriptCode(int code)
     return false;
 }
 
-bool DriveConversion(const QString& source, const QString& destination, const QString& formatCode,
-                     const QString& options, QString& message)
+OfficeStageResult RunOfficeStage(const EngineContext& ctx, const QString& source,
+                                 const QString& destination, const QString& formatCode,
+                                 const QString& options)
 {
-    Profile profile;
-    message.clear();
-
+    OfficeStageResult result;
     const QString folder = FolderOf(destination);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        message = TrFormat("%s directory do not exist", {folder});
-        return false;
+        result.message = TrFormat("%s directory do not exist", {folder});
+        return result;
     }
 
     const int code = ParseIntegerText(formatCode);
@@ -146,23 +149,60 @@ bool DriveConversion(const QString& source, const QString& destination, const QS
     // an empty source is refused here rather than "converted".
     const QFileInfo sourceInfo(source);
     if (sourceInfo.isFile() && sourceInfo.size() == 0) {
-        message = TrFormat("%s is an empty file", {source});
-        return false;
+        result.message = TrFormat("%s is an empty file", {source});
+        return result;
     }
 
     if (IsPageDescriptionSource(source) && IsGhostscriptCode(code)) {
-        message = profile.TimeGhostscript(
-            [&] { return RunGhostscript(GhostscriptPath(), source, destination, options); });
-        return message.isEmpty();
+        result.ghostscriptInput = source;
+        return result;
     }
 
-    if (!profile.TimeHost([&] { return CurrentHost().Connect(message); })) {
-        if (message.isEmpty())
-            message = Tr("no office host is available");
-        return false;
+    PrepareHost(ctx);
+    if (!ctx.host->Connect(result.message)) {
+        if (result.message.isEmpty())
+            result.message = Tr("no office host is available");
+        return result;
     }
+    return PrintPath(ctx, source, destination, code, options);
+}
 
-    message = PrintPath(source, destination, code, options, profile);
+QString RunOutputStage(const EngineContext& ctx, const OfficeStageResult& office,
+                       const QString& destination, const QString& options)
+{
+    QString message = office.message;
+    if (message.isEmpty()) {
+        const QString gs = ctx.ghostscriptPath.isEmpty() ? GhostscriptPath() : ctx.ghostscriptPath;
+        message = RunGhostscript(gs, office.ghostscriptInput, destination, options,
+                                 ctx.limits.ghostscriptTimeLimitSec, ctx.cancel);
+    }
+    DiscardOfficeStage(office);
+    return message;
+}
+
+void DiscardOfficeStage(const OfficeStageResult& office)
+{
+    // The rendering may hold decrypted content: it never outlives the job.
+    if (!office.spoolFile.isEmpty())
+        QFile::remove(office.spoolFile);
+}
+
+EngineContext DefaultEngineContext()
+{
+    EngineContext ctx;
+    ctx.host = &CurrentHost();
+    ctx.limits = Limits();
+    return ctx;
+}
+
+bool DriveConversion(const QString& source, const QString& destination, const QString& formatCode,
+                     const QString& options, QString& message)
+{
+    Profile profile;
+    const EngineContext ctx = DefaultEngineContext();
+    const OfficeStageResult office = profile.TimeHost(
+        [&] { return RunOfficeStage(ctx, source, destination, formatCode, options); });
+    message = profile.TimeGhostscript([&] { return RunOutputStage(ctx, office, destination, options); });
     return message.isEmpty();
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include "base/CancelToken.h"
+#include "engine/Host.h"
+
 #include <QString>
 
 namespace sw {
@@ -7,8 +10,41 @@ namespace sw {
 // PDF and PRN sources skip the host).
 bool IsGhostscriptCode(int code);
 
+// What one conversion runs with: its worker's host, the limits, the
+// Ghostscript program and the token that stops it.
+struct EngineContext {
+    Host* host = nullptr;
+    EngineLimits limits;
+    QString ghostscriptPath;  // empty: the one the pipeline located
+    CancelToken cancel;
+};
+
+// The process-wide host and limits.
+EngineContext DefaultEngineContext();
+
+// What the office step hands to the output step.
+struct OfficeStageResult {
+    QString message;           // not empty: the conversion failed here
+    QString ghostscriptInput;  // the file Ghostscript reads
+    QString spoolFile;         // the office's rendering, removed after the output step
+};
+
+// The first step: checks, then the host renders the document into the spool
+// file; page-description sources go to Ghostscript as they are. Throws
+// std::invalid_argument for a FormatCode that is not a number.
+OfficeStageResult RunOfficeStage(const EngineContext& ctx, const QString& source,
+                                 const QString& destination, const QString& formatCode,
+                                 const QString& options);
+// The second step: Ghostscript writes the destination (unless the first
+// step failed), then the spool file is removed. Empty on success.
+QString RunOutputStage(const EngineContext& ctx, const OfficeStageResult& office,
+                       const QString& destination, const QString& options);
+// Cleans up after a first step whose second step will not run.
+void DiscardOfficeStage(const OfficeStageResult& office);
+
 // One conversion: the direct Ghostscript road for page-description sources,
-// otherwise open in the host, render into the spool file, run Ghostscript.
+// otherwise open in the host, render into the spool file, run Ghostscript;
+// both steps on the calling thread with the process-wide host.
 bool DriveConversion(const QString& source, const QString& destination, const QString& formatCode,
                      const QString& options, QString& message);
 

@@ -1,6 +1,6 @@
 #include "engine/Host.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 #include "gspipe/Ghostscript.h"
 
 namespace sw {

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/CancelToken.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,10 +20,26 @@ struct PrintJob {
     int sheet = 0;         // appointed sheet (1-based), 0 = whole workbook (excel)
 };
 
-// The driven host application. One process-wide instance (CurrentHost).
+// Limits of one conversion, from set.ini.
+struct EngineLimits {
+    int conversionTimeLimitSec = 300;   // every call into the host
+    int ghostscriptTimeLimitSec = 600;  // one Ghostscript run
+    int restartAfterConversions = 200;  // the office is restarted after this many
+};
+
+// The driven host application. Each conversion worker owns one; the
+// process-wide one (CurrentHost) serves one-off calls and tests.
 class Host {
 public:
     virtual ~Host() = default;
+
+    // Set by the one thread that uses the host, between calls.
+    void SetLimits(const EngineLimits& limits) { m_limits = limits; }
+    const EngineLimits& HostLimits() const { return m_limits; }
+    // The running calls end early once this token is cancelled.
+    void SetCancelToken(const CancelToken& token) { m_cancel = token; }
+    const CancelToken& Cancel() const { return m_cancel; }
+
     // Whether the host program can be found at all; the host table's
     // message otherwise. Starts nothing.
     virtual bool Available(QString& message) = 0;
@@ -37,6 +55,10 @@ public:
     // empty title with the source's file name, renders every page into the
     // spool file and closes the document. Empty on success, else the reason.
     virtual QString PrintToSpool(const PrintJob& job) = 0;
+
+private:
+    EngineLimits m_limits;
+    CancelToken m_cancel;
 };
 
 // Process-wide host state of the engine.
@@ -46,12 +68,7 @@ Host& CurrentHost();                      // the office host unless replaced
 void SetCurrentHost(std::unique_ptr<Host> host);  // tests, and the office host at start-up
 bool HostConnectionMade();
 
-// Limits of one conversion, set from set.ini at start-up.
-struct EngineLimits {
-    int conversionTimeLimitSec = 300;   // every call into the host
-    int ghostscriptTimeLimitSec = 600;  // one Ghostscript run
-    int restartAfterConversions = 200;  // the office is restarted after this many
-};
+// The limits of the process-wide host (command-line helpers and tests).
 EngineLimits& Limits();
 
 // Prepares the Ghostscript pipeline and checks that the host can be had.

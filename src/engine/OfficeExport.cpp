@@ -1,6 +1,6 @@
 #include "engine/OfficeExport.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 #include "engine/OfficeEncryption.h"
 #include "engine/OfficeInteraction.h"
 #include "engine/OfficeUnoText.h"

@@ -1,11 +1,11 @@
 #include "engine/OfficeHost.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 #include "engine/OfficeExport.h"
 #include "engine/OfficeSession.h"
 #include "engine/OfficeUnoText.h"
 #include "engine/OfficeWatchdog.h"
-#include "engine/Shutdown.h"
+#include "base/Shutdown.h"
 
 #include <com/sun/star/lang/DisposedException.hpp>
 
@@ -23,16 +23,17 @@ namespace {
 // How long a quitting office may take before it is killed.
 constexpr int kQuitGraceMs = 5000;
 
-int TimeLimitSec()
-{
-    return std::max(1, Limits().conversionTimeLimitSec);
-}
-
 }  // namespace
+
+int OfficeHost::TimeLimitSec() const
+{
+    return std::max(1, HostLimits().conversionTimeLimitSec);
+}
 
 OfficeHost::OfficeHost(QStringList programCandidates)
     : candidates_(std::move(programCandidates)),
-      watchdog_(std::make_unique<OfficeWatchdog>(&ShutdownRequested))
+      watchdog_(std::make_unique<OfficeWatchdog>(
+          [this] { return Cancel().cancelled() || ShutdownRequested(); }))
 {
 }
 
@@ -80,7 +81,7 @@ QString OfficeHost::Watched(Call&& call)
         break;
     case OfficeWatchdog::Outcome::Interrupted:
         lost = true;
-        message = Tr("The office was stopped because the program is shutting down");
+        message = Tr("The office was stopped because the conversion was stopped");
         break;
     case OfficeWatchdog::Outcome::Finished:
         if (lost)
@@ -111,7 +112,7 @@ bool OfficeHost::Connect(QString& message)
 {
     if (!Available(message))
         return false;
-    const int restartAfter = Limits().restartAfterConversions;
+    const int restartAfter = HostLimits().restartAfterConversions;
     if (session_ && restartAfter > 0 && conversions_ >= restartAfter)
         DropSession(kQuitGraceMs);
     if (session_) {

@@ -33,6 +33,7 @@ public:
 private:
     template <class Call>
     QString Watched(Call&& call);
+    int TimeLimitSec() const;
     QString StartSession(const QString& binary);
     void DropSession(int graceMs);
 

@@ -1,6 +1,6 @@
 #include "engine/OfficeProcess.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 
 #include <QCoreApplication>
 #include <QDir>

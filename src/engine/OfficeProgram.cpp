@@ -1,6 +1,6 @@
 #include "engine/OfficeProgram.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 
 #include <QDir>
 #include <QFileInfo>

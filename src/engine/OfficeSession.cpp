@@ -1,6 +1,6 @@
 #include "engine/OfficeSession.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 #include "engine/OfficeUnoText.h"
 
 #include <com/sun/star/beans/NamedValue.hpp>

@@ -1,6 +1,6 @@
 #include "gspipe/FormatCatalogue.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 
 namespace sw {
 

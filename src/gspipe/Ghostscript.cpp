@@ -1,9 +1,8 @@
 #include "gspipe/Ghostscript.h"
 
-#include "app/DataDirs.h"
-#include "app/Language.h"
-#include "engine/Host.h"
-#include "engine/ProcessRunner.h"
+#include "base/DataDirs.h"
+#include "base/Language.h"
+#include "base/ProcessRunner.h"
 #include "gspipe/GhostscriptArgs.h"
 #include "gspipe/OutputStaging.h"
 #include "gspipe/SpoolPrinter.h"
@@ -169,13 +168,11 @@ void SetConfiguredGhostscriptPath(const QString& path)
 
 QString InitGhostscriptPipeline()
 {
-    QCoreApplication::processEvents();
     const QString reason = EnsurePostScriptPrinter();
     if (!reason.isEmpty())
         return TrFormat("Error, Can not get PostScript Printer, reason=%s, you must install a "
                         "PostScript Printer in hand, then rename this PostScript Printer to \"%s\"",
                         {reason, PostScriptPrinterName()});
-    QCoreApplication::processEvents();
     State().consolePath = LocateGhostscriptConsole(State().configuredPath);
     if (State().consolePath.isEmpty())
         return GhostscriptMissingMessage();
@@ -208,7 +205,7 @@ QString ScanGhostscriptOutput(const QString& output)
 }
 
 QString RunGhostscript(const QString& gsPath, const QString& input, const QString& output,
-                       const QString& options)
+                       const QString& options, int timeLimitSec, const CancelToken& cancel)
 {
     if (gsPath.isEmpty())
         return GhostscriptMissingMessage();
@@ -247,8 +244,9 @@ QString RunGhostscript(const QString& gsPath, const QString& input, const QStrin
     arguments.append(QFileInfo(input).absoluteFilePath());
 
     ProcessOptions runOptions;
-    const int limitSec = Limits().ghostscriptTimeLimitSec;
+    const int limitSec = timeLimitSec;
     runOptions.timeLimitMs = limitSec > 0 ? limitSec * 1000 : 0;
+    runOptions.cancel = cancel;
     const ProcessResult result = RunConsoleCapture(gsPath, arguments, runOptions);
 
     if (!result.started)
@@ -258,7 +256,7 @@ QString RunGhostscript(const QString& gsPath, const QString& input, const QStrin
                          "(Ghostscript Time Limit: %d seconds)",
                          {QString::number(limitSec)});
     else if (result.interrupted)
-        error = Tr("Ghostscript was stopped because the program is shutting down");
+        error = Tr("Ghostscript was stopped because the conversion was stopped");
     else {
         error = PasswordNotice(result.output);
         if (error.isEmpty())

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/CancelToken.h"
+
 #include <QString>
 
 namespace sw {
@@ -23,10 +25,12 @@ QString InitGhostscriptPipeline();
 
 // One Ghostscript run: input (PostScript, EPS or PDF) into output with the
 // option block's "ghostscript=", "filenameformat=" and watermark lines.
-// Bounded by Limits().ghostscriptTimeLimitSec. Empty on success, else the
-// reason. On failure nothing is left at the output path (nor page files).
+// Bounded by timeLimitSec (0: no limit) and ended early when cancel is.
+// Empty on success, else the reason. On failure nothing is left at the
+// output path (nor page files).
 QString RunGhostscript(const QString& gsPath, const QString& input, const QString& output,
-                       const QString& options);
+                       const QString& options, int timeLimitSec = 600,
+                       const CancelToken& cancel = CancelToken());
 
 // The error text of Ghostscript's console output: the rest of the first line
 // holding "****" at its second character or later, or beginning with

@@ -1,6 +1,6 @@
 #include "gspipe/OutputStaging.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 #include "gspipe/GhostscriptArgs.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "gspipe/Watermark.h"
 
-#include "app/Language.h"
-#include "engine/OptionBlock.h"
+#include "base/Language.h"
+#include "base/OptionBlock.h"
 #include "gspipe/Ghostscript.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "naming/DestinationRule.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 #include "naming/DateTimePattern.h"
 #include "naming/ForceFolders.h"
 #include "naming/PathText.h"

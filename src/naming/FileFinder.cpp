@@ -3,12 +3,10 @@
 #include "naming/WildcardMask.h"
 
 #include <QCollator>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 #include <deque>
@@ -72,14 +70,6 @@ private:
     bool empty_ = false;
 };
 
-// Lets a window stay responsive while a large tree is walked.
-void ProcessPendingEvents()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
-        QCoreApplication::processEvents();
-}
-
 class TreeWalk {
 public:
     explicit TreeWalk(ThhFindFile& finder)
@@ -132,7 +122,6 @@ private:
             const QString path = folder + entry.fileName();
             if (!ContainsAnyWord((u'/' + path + u'/').toLower(), excludeWords_))
                 subFolders << path;
-            ProcessPendingEvents();
         }
         if (finder_.Sorted) {
             std::sort(subFolders.begin(), subFolders.end(),
@@ -160,7 +149,6 @@ private:
                     continue;
                 const QString path = folder + entry.fileName();
                 if (!Passes(path)) {
-                    ProcessPendingEvents();
                     continue;
                 }
                 Accept(path, entry.size(), accepted);

@@ -1,6 +1,6 @@
 #include "naming/WildcardMask.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,12 @@
 #include "watch/WatchExecution.h"
 
-#include "app/AppContext.h"
-#include "app/Language.h"
+#include "convert/ConversionContext.h"
+#include "convert/ConvertOneFile.h"
+#include "convert/IsFileLocked.h"
+#include "convert/OptionBlockBuilder.h"
+#include "base/Language.h"
 #include "engine/Host.h"
-#include "engine/Shutdown.h"
+#include "base/Shutdown.h"
 #include "naming/DestinationRule.h"
 #include "naming/ExcludeWords.h"
 #include "watch/FileSystemWatcher.h"
@@ -40,8 +43,8 @@ void TraceConversionStart(const QString& path)
 
 }  // namespace
 
-WatchExecution::WatchExecution(AppContext& ctx, WatchList& list, QObject* parent)
-    : QObject(parent), m_ctx(ctx), m_list(list)
+WatchExecution::WatchExecution(ConversionContext& conversion, WatchList& list, QObject* parent)
+    : QObject(parent), m_conv(conversion), m_list(list)
 {
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
@@ -153,7 +156,7 @@ bool WatchExecution::ProcessWatchQueue()
 {
     if (m_handling || m_queue.isEmpty() || ShutdownRequested())
         return false;
-    if (m_ctx.batch.Busy()) {
+    if (m_conv.busy > 0) {
         ScheduleQueue(kBusyRetryMs);
         return false;
     }
@@ -177,8 +180,8 @@ bool WatchExecution::ProcessWatchQueue()
 
 void WatchExecution::LogFileError(const QString& path, const QString& reason)
 {
-    m_ctx.log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s", {path, reason}));
-    m_ctx.log.SaveLogFiles();
+    m_conv.log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s", {path, reason}));
+    m_conv.log.SaveLogFiles();
 }
 
 void WatchExecution::HandleWatchEvent(const QString& path, qint64 rowId)
@@ -201,7 +204,7 @@ void WatchExecution::HandleWatchEvent(const QString& path, qint64 rowId)
     if (ShutdownRequested() || !QFileInfo::exists(path))
         return;
     ConvertWatchedFile(path, rowId);
-    m_ctx.log.SaveLogFiles();
+    m_conv.log.SaveLogFiles();
 }
 
 void WatchExecution::WaitWhileLocked(const QString& path)
@@ -237,18 +240,18 @@ void WatchExecution::ConvertWatchedFile(const QString& path, qint64 rowId)
     // under it.
     const WatchEntry row = *m_list.FindById(rowId);
     if (row.ConvertTo.isEmpty()) {
-        m_ctx.log.AddErrorLine(Tr("Error, destination file path is empty!"));
+        m_conv.log.AddErrorLine(Tr("Error, destination file path is empty!"));
         return;
     }
     SetRowState(rowId, WatchState::Converting, path);
 
     QString hostMessage;
     if (!ConnectHost(false, hostMessage))
-        m_ctx.log.AddErrorLine(hostMessage);
+        m_conv.log.AddErrorLine(hostMessage);
 
-    const int index = IndexOfEntryText(m_ctx.catalogue, row.DestFormatText);
+    const int index = IndexOfEntryText(m_conv.catalogue, row.DestFormatText);
     QString formatMessage;
-    const QString extension = FormatExtensionAt(m_ctx.catalogue, index, &formatMessage);
+    const QString extension = FormatExtensionAt(m_conv.catalogue, index, &formatMessage);
     if (index < 0 || extension.isEmpty()) {
         LogFileError(path, formatMessage);
         SetRowState(rowId, WatchState::Watching);
@@ -260,9 +263,9 @@ void WatchExecution::ConvertWatchedFile(const QString& path, qint64 rowId)
         SetRowState(rowId, WatchState::Watching);
         return;
     }
-    const QString options = m_ctx.batch.BuildOptionBlock(index);
+    const QString options = BuildOptionBlock(m_conv.settings, m_conv.catalogue, m_conv.gsSettings, index);
     TraceConversionStart(path);
-    m_ctx.batch.ConvertOneFile(path, destination.path, FormatCodeAt(m_ctx.catalogue, index), options);
+    ConvertOneFile(m_conv.log, m_conv.deleteSourceAfterConversion, path, destination.path, FormatCodeAt(m_conv.catalogue, index), options);
     SetRowState(rowId, WatchState::Watching);
 }
 

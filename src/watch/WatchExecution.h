@@ -8,7 +8,7 @@
 
 namespace sw {
 
-struct AppContext;
+struct ConversionContext;
 class TFileSystemWatcher;
 
 // Runs the watch list: one monitor per started row, the queue of the files
@@ -17,7 +17,7 @@ class TFileSystemWatcher;
 class WatchExecution : public QObject {
     Q_OBJECT
 public:
-    WatchExecution(AppContext& ctx, WatchList& list, QObject* parent = nullptr);
+    WatchExecution(ConversionContext& conversion, WatchList& list, QObject* parent = nullptr);
     ~WatchExecution() override;
 
     bool StartWatchEntry(WatchEntry& row);
@@ -64,7 +64,7 @@ private:
     void SetRowState(qint64 rowId, WatchState state, const QString& path = QString());
     void LogFileError(const QString& path, const QString& reason);
 
-    AppContext& m_ctx;
+    ConversionContext& m_conv;
     WatchList& m_list;
     QQueue<TWatchResultNode> m_queue;
     QTimer m_idleTimer;

@@ -1,6 +1,6 @@
 #include "watch/WatchList.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 #include "naming/DestinationRule.h"
 #include "watch/FileSystemWatcher.h"
 

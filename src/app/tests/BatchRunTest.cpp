@@ -1,5 +1,5 @@
 #include "app/BatchRun.h"
-#include "app/ConversionLog.h"
+#include "convert/ConversionLog.h"
 #include "app/ProgramSettings.h"
 
 #include <QTemporaryDir>
@@ -11,11 +11,9 @@ using namespace sw;
 TEST(BatchRun, OptionBlockOrderAndContent)
 {
     QTemporaryDir dir;
-    ConversionLog log(dir.path());
-    ProgramSettings settings(dir.path());
-    const FormatCatalogue catalogue = DefaultFormatCatalogue();
-    GhostscriptSettings gs;
-    BatchRun batch(log, catalogue, gs, settings);
+    ConversionContext conversion(dir.path());
+    const GhostscriptSettings& gs = conversion.gsSettings;
+    BatchRun batch(conversion);
 
     EXPECT_EQ(batch.BuildOptionBlock(0), "\r\ntextdelimit=-1\r\n" + gs.FormatOptionText(-1) + "\r\n");
 

@@ -1,4 +1,4 @@
-#include "app/ConversionLog.h"
+#include "convert/ConversionLog.h"
 
 #include <gtest/gtest.h>
 

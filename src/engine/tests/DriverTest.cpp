@@ -6,7 +6,7 @@
 #include "gspipe/Ghostscript.h"
 #include "gspipe/SpoolPrinter.h"
 
-#include "QtApp.h"
+#include "base/tests/QtApp.h"
 
 #include <QCryptographicHash>
 #include <QDir>

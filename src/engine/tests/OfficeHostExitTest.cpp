@@ -1,5 +1,5 @@
 #include "engine/OfficeHost.h"
-#include "engine/Shutdown.h"
+#include "base/Shutdown.h"
 #include "engine/tests/OfficeTestSupport.h"
 
 #include <QDeadlineTimer>
@@ -106,7 +106,7 @@ TEST(OfficeHostExit, NoOfficeRemainsAfterACrashOrASigterm)
             ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
             EXPECT_TRUE(child.waitForFinished(60000));
             output += child.readAllStandardOutput();
-            EXPECT_TRUE(output.contains("shutting down")) << output.toStdString();
+            EXPECT_TRUE(output.contains("was stopped")) << output.toStdString();
         }
         EXPECT_TRUE(EndsWithin(office, 10000));
         if (!profile.isEmpty())

@@ -2,7 +2,7 @@
 // Shared helpers of the office tests.
 #include "engine/Host.h"
 
-#include "QtApp.h"
+#include "base/tests/QtApp.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #include "gspipe/Ghostscript.h"
 #include "gspipe/GhostscriptArgs.h"
 
-#include "engine/ProcessRunner.h"
+#include "base/ProcessRunner.h"
 #include "TestSupport.h"
 
 #include <QFile>

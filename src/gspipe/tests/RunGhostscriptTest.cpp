@@ -3,8 +3,7 @@
 #include "gspipe/Ghostscript.h"
 #include "TestSupport.h"
 
-#include "engine/Host.h"
-#include "engine/ProcessRunner.h"
+#include "base/ProcessRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -294,10 +293,8 @@ TEST(RunGhostscript, EndlessPostScriptIsStoppedAtTheTimeLimit)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("%!PS\n{} loop\n");
     f.close();
-    const int saved = Limits().ghostscriptTimeLimitSec;
-    Limits().ghostscriptTimeLimitSec = 2;
-    const QString error = RunGhostscript(Gs(), loop, dir.filePath("out.pdf"), "ghostscript= -sDEVICE=pdfwrite");
-    Limits().ghostscriptTimeLimitSec = saved;
+    const QString error =
+        RunGhostscript(Gs(), loop, dir.filePath("out.pdf"), "ghostscript= -sDEVICE=pdfwrite", 2);
     EXPECT_TRUE(error.contains("time limit")) << error.toStdString();
     EXPECT_TRUE(error.contains("2 seconds")) << error.toStdString();
     EXPECT_EQ(FolderFiles(dir.path()), QStringList{"endless-loop.ps"});

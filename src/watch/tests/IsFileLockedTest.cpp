@@ -1,4 +1,4 @@
-#include "app/BatchRun.h"
+#include "convert/IsFileLocked.h"
 
 #include "WatchTestSupport.h"
 

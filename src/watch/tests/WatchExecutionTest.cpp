@@ -1,6 +1,8 @@
 #include "watch/WatchExecution.h"
 
-#include "app/AppContext.h"
+#include "convert/ConversionContext.h"
+#include "convert/ConvertOneFile.h"
+#include "convert/OptionBlockBuilder.h"
 #include "watch/FileSystemWatcher.h"
 #include "WatchTestSupport.h"
 
@@ -30,7 +32,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_FALSE(SmallPdf().isEmpty()) << "gs could not make the test PDF";
-        m_ctx = std::make_unique<AppContext>(m_dir.path() + "/home");
+        m_ctx = std::make_unique<ConversionContext>(m_dir.path() + "/home");
         m_exec = std::make_unique<WatchExecution>(*m_ctx, m_list);
         QObject::connect(m_exec.get(), &WatchExecution::fileHandled, [this](const QString&) { ++m_handled; });
     }
@@ -79,7 +81,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<AppContext> m_ctx;
+    std::unique_ptr<ConversionContext> m_ctx;
     WatchList m_list;
     std::unique_ptr<WatchExecution> m_exec;
     int m_handled = 0;
@@ -240,7 +242,10 @@ TEST_F(WatchExecutionTest, NoWatchConversionDuringABatchConversion)
     insideBatch = true;
     const QString tiger = QStringLiteral(SLIDEWRIGHT_CORPUS_DIR) + "/tiger.eps";
     const int index = IndexOfEntryText(m_ctx->catalogue, kPng);
-    EXPECT_TRUE(m_ctx->batch.ConvertOneFile(tiger, out + "/tiger.png", "-6", m_ctx->batch.BuildOptionBlock(index)));
+    ++m_ctx->busy;
+    EXPECT_TRUE(ConvertOneFile(m_ctx->log, false, tiger, out + "/tiger.png", "-6",
+                               BuildOptionBlock(m_ctx->settings, m_ctx->catalogue, m_ctx->gsSettings, index)));
+    --m_ctx->busy;
     insideBatch = false;
     EXPECT_EQ(m_exec->QueuedCount(), 1);  // reported meanwhile, not handled
     Settle(1);

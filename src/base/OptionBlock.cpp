@@ -1,4 +1,4 @@
-#include "engine/OptionBlock.h"
+#include "base/OptionBlock.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
-#include "watch/WatchCommands.h"
+#include "app/WatchCommands.h"
 
 #include "app/AppContext.h"
-#include "app/Language.h"
+#include "base/Language.h"
 #include "engine/Host.h"
-#include "engine/Shutdown.h"
+#include "base/Shutdown.h"
 #include "watch/WatchExecution.h"
 #include "watch/WatchList.h"
 
@@ -120,7 +120,7 @@ int RunWatchService(AppContext& ctx)
     InstallShutdownSignalHandlers();
     ctx.log.SetEchoToStdout(true);
 
-    WatchExecution execution(ctx, list);
+    WatchExecution execution(ctx.conversion, list);
     QObject::connect(&execution, &WatchExecution::rowWatching, [](qint64, const QString& folder) {
         Out(TrFormat("Watching %s", {folder}));
     });

@@ -1,6 +1,6 @@
-#include "app/ConversionLog.h"
+#include "convert/ConversionLog.h"
 
-#include "app/Language.h"
+#include "base/Language.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "engine/Shutdown.h"
+#include "base/Shutdown.h"
 
 #include <QSocketNotifier>
 

@@ -1,15 +1,18 @@
-#include "engine/ProcessRunner.h"
+#include "base/ProcessRunner.h"
 
-#include "engine/Shutdown.h"
+#include "base/Shutdown.h"
 
-#include <QEventLoop>
+#include <QDeadlineTimer>
 #include <QProcess>
-#include <QTimer>
 
 #include <csignal>
 #include <sys/prctl.h>
 
 namespace sw {
+
+namespace {
+constexpr int kPollMs = 50;
+}
 
 QString NormaliseLineEnds(const QString& text)
 {
@@ -34,46 +37,31 @@ ProcessResult RunConsoleCapture(const QString& program, const QStringList& argum
         process.setProcessEnvironment(options.environment);
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 
-    QByteArray output;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::readyRead, &loop,
-                     [&] { output += process.readAll(); });
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            loop.quit();
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
-        result.timedOut = true;
-        loop.quit();
-    });
-    QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, &loop, [&] {
-        result.interrupted = true;
-        loop.quit();
-    });
-
     process.start();
     if (!process.waitForStarted(-1)) {
         result.startError = process.errorString();
         return result;
     }
     result.started = true;
-    if (options.timeLimitMs > 0)
-        limit.start(options.timeLimitMs);
-    if (ShutdownRequested())
-        result.interrupted = true;
-    else if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
+    QDeadlineTimer deadline(options.timeLimitMs > 0 ? options.timeLimitMs : -1);
+    // Short slices, so that a stop or the time limit is seen at once; the
+    // waits read the child's output as it comes.
+    while (process.state() != QProcess::NotRunning) {
+        if (options.cancel.cancelled() || ShutdownRequested()) {
+            result.interrupted = true;
+            break;
+        }
+        if (deadline.hasExpired()) {
+            result.timedOut = true;
+            break;
+        }
+        process.waitForFinished(kPollMs);
+    }
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(-1);
-        if (!result.timedOut)
-            result.interrupted = true;
     }
-    output += process.readAll();
+    const QByteArray output = process.readAll();
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = result.crashed ? -1 : process.exitCode();
     result.output = NormaliseLineEnds(QString::fromLocal8Bit(output));

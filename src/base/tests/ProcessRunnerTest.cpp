@@ -1,4 +1,4 @@
-#include "engine/ProcessRunner.h"
+#include "base/ProcessRunner.h"
 
 #include "QtApp.h"
 
