@@ -24,6 +24,7 @@ const QString kGhostscriptPath = QStringLiteral("Ghostscript Path");
 const QString kGhostscriptTimeLimit = QStringLiteral("Ghostscript Time Limit");
 const QString kConversionTimeLimit = QStringLiteral("Conversion Time Limit");
 const QString kOfficeRestart = QStringLiteral("Office Restart After Conversions");
+const QString kWatchQuietTime = QStringLiteral("Watch Quiet Time");
 
 QString BoolText(bool value)
 {
@@ -100,6 +101,8 @@ void ProgramSettings::Apply(const QString& key, const QString& value)
         ReadPositive(value, conversionTimeLimit);
     else if (Same(key, kOfficeRestart))
         ReadPositive(value, officeRestartAfter);
+    else if (Same(key, kWatchQuietTime))
+        ReadPositive(value, watchQuietTime);
 }
 
 void ProgramSettings::Load(bool createWhenMissing)
@@ -126,7 +129,7 @@ void ProgramSettings::Load(bool createWhenMissing)
     const QStringList keys = {kAddToPopupMenu, kLanguage, kAutoRun, kAutoStartWatch, kMinimizedTray,
                               kAutoCheckUpdate, kDeleteSource, kCreateLogFile, kManualFormat,
                               kTextDelimited, kGhostscriptPath, kGhostscriptTimeLimit,
-                              kConversionTimeLimit, kOfficeRestart};
+                              kConversionTimeLimit, kOfficeRestart, kWatchQuietTime};
     for (const QString& key : keys)
         if (ini.HasKey(kSection, key))
             Apply(key, ini.Value(kSection, key));

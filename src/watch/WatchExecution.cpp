@@ -9,18 +9,18 @@
 #include "watch/FileSystemWatcher.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 namespace sw {
 
 namespace {
 
-// How often a file held by its writer is looked at again.
+// The shortest pause before a file held by its writer is looked at again.
 constexpr int kLockPollMs = 50;
 // How soon to look again while a batch run has the engine.
 constexpr int kBusyRetryMs = 200;
@@ -43,6 +43,7 @@ void TraceConversionStart(const QString& path)
 WatchExecution::WatchExecution(AppContext& ctx, WatchList& list, QObject* parent)
     : QObject(parent), m_ctx(ctx), m_list(list)
 {
+    m_clock.start();
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
         ProcessWatchQueue();
@@ -60,7 +61,9 @@ bool WatchExecution::StartWatchEntry(WatchEntry& row)
         return false;
     auto monitor = std::make_shared<TFileSystemWatcher>();
     monitor->SetWatchedDir(row.SourcePath);
-    monitor->SetNotifyFilters(nfFileNameChange);
+    // Finished writes too: a file that changes after its conversion is
+    // converted again.
+    monitor->SetNotifyFilters(nfFileNameChange | nfWriteChange);
     monitor->SetOnChange([this](TFileSystemWatcher* sender, TFileOperation kind, const QString& newName,
                                 const QString& oldName) { QueueWatchEvent(sender, kind, newName, oldName); });
     // The whole column, exclude part included: the extension test is a
@@ -131,19 +134,79 @@ void WatchExecution::CheckSelectedRows(bool checked)
     }
 }
 
+QString WatchExecution::NodeKey(qint64 rowId, const QString& path)
+{
+    return QString::number(rowId) + QLatin1Char(':') + path;
+}
+
+int WatchExecution::QuietTimeMs() const
+{
+    return std::max(m_ctx.settings.watchQuietTime, 1);
+}
+
 void WatchExecution::QueueWatchEvent(TFileSystemWatcher* sender, TFileOperation kind, const QString& newName,
                                      const QString& /*oldName*/)
 {
-    if (kind != TFileOperation::foAdded && kind != TFileOperation::foRenamed)
+    // A removed file is passed over when its turn comes.
+    if (kind == TFileOperation::foRemoved)
         return;
-    m_queue.enqueue(TWatchResultNode{newName, sender->Tag});
-    ScheduleQueue(0);
+    const QString key = NodeKey(sender->Tag, newName);
+    const qint64 now = m_clock.elapsed();
+    if (m_handling && key == m_handlingKey) {
+        m_changedWhileHandlingAt = now;
+        return;
+    }
+    const auto queued = m_queued.constFind(key);
+    if (queued != m_queued.constEnd()) {
+        // Still changing: its quiet time starts again, its place stays.
+        queued.value()->dueAt = now + QuietTimeMs();
+        queued.value()->heldSince = -1;
+    } else {
+        Enqueue(newName, sender->Tag, now + QuietTimeMs());
+    }
+    ScheduleQueue(QuietTimeMs());
+}
+
+void WatchExecution::Enqueue(const QString& path, qint64 rowId, qint64 dueAt)
+{
+    m_queue.push_back(TWatchResultNode{path, rowId, dueAt});
+    m_queued.insert(NodeKey(rowId, path), std::prev(m_queue.end()));
+}
+
+// The first file in arrival order that has been quiet for its quiet time
+// and that no writer holds open. A held file waits another quiet time (at
+// most the lock wait limit in all) without holding up the files behind it.
+WatchExecution::Queue::iterator WatchExecution::NextSettled()
+{
+    const qint64 now = m_clock.elapsed();
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        if (it->dueAt > now)
+            continue;
+        if (!IsFileLocked(it->path))
+            return it;
+        if (it->heldSince < 0)
+            it->heldSince = now;
+        if (now - it->heldSince >= m_lockWaitLimitMs)
+            return it;
+        it->dueAt = now + std::max(QuietTimeMs(), kLockPollMs);
+    }
+    return m_queue.end();
 }
 
 void WatchExecution::ScheduleQueue(int delayMs)
 {
-    if (!m_idleTimer.isActive() || delayMs == 0)
+    if (!m_idleTimer.isActive() || delayMs < m_idleTimer.remainingTime())
         m_idleTimer.start(delayMs);
+}
+
+void WatchExecution::ScheduleNextDue()
+{
+    if (m_queue.empty())
+        return;
+    qint64 next = std::numeric_limits<qint64>::max();
+    for (const TWatchResultNode& node : m_queue)
+        next = std::min(next, node.dueAt);
+    ScheduleQueue(int(std::clamp<qint64>(next - m_clock.elapsed(), 0, std::numeric_limits<int>::max())));
 }
 
 // Called from the event loop only. A nested event loop inside a conversion
@@ -151,16 +214,26 @@ void WatchExecution::ScheduleQueue(int delayMs)
 // timer is re-armed when that file is done, so nothing spins meanwhile.
 bool WatchExecution::ProcessWatchQueue()
 {
-    if (m_handling || m_queue.isEmpty() || ShutdownRequested())
+    if (m_handling || m_queue.empty() || ShutdownRequested())
         return false;
     if (m_ctx.batch.Busy()) {
         ScheduleQueue(kBusyRetryMs);
         return false;
     }
+    const auto settled = NextSettled();
+    if (settled == m_queue.end()) {
+        ScheduleNextDue();
+        return false;
+    }
     // Taken off the queue first: whatever happens to it, it is never
-    // handled again.
-    const TWatchResultNode node = m_queue.dequeue();
+    // handled again for the changes seen so far.
+    const TWatchResultNode node = *settled;
+    const QString key = NodeKey(node.rowId, node.path);
+    m_queued.remove(key);
+    m_queue.erase(settled);
     m_handling = true;
+    m_handlingKey = key;
+    m_changedWhileHandlingAt = -1;
     try {
         HandleWatchEvent(node.path, node.rowId);
     } catch (const std::exception& e) {
@@ -169,8 +242,13 @@ bool WatchExecution::ProcessWatchQueue()
         LogFileError(node.path, Tr("unknown error"));
     }
     m_handling = false;
+    m_handlingKey.clear();
+    // Written to again meanwhile: the conversion may have read a part of
+    // it, so it is converted once more when it has settled.
+    if (m_changedWhileHandlingAt >= 0)
+        Enqueue(node.path, node.rowId, m_changedWhileHandlingAt + QuietTimeMs());
     emit fileHandled(node.path);
-    if (!m_queue.isEmpty())
+    if (!m_queue.empty())
         ScheduleQueue(0);
     return true;
 }
@@ -197,25 +275,8 @@ void WatchExecution::HandleWatchEvent(const QString& path, qint64 rowId)
     // Renamed or removed before its turn: passed over without a word.
     if (!QFileInfo::exists(path))
         return;
-    WaitWhileLocked(path);
-    if (ShutdownRequested() || !QFileInfo::exists(path))
-        return;
     ConvertWatchedFile(path, rowId);
     m_ctx.log.SaveLogFiles();
-}
-
-void WatchExecution::WaitWhileLocked(const QString& path)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (IsFileLocked(path) && waited.elapsed() < m_lockWaitLimitMs && !ShutdownRequested()) {
-        // Sleeps in the event loop: new changes keep being queued and a
-        // shutdown request ends the wait.
-        QEventLoop loop;
-        QTimer::singleShot(kLockPollMs, &loop, &QEventLoop::quit);
-        connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
 }
 
 void WatchExecution::SetRowState(qint64 rowId, WatchState state, const QString& path)
