@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Presentations to PDF: slidewright (one office for the whole run) against
-# LibreOffice's own converter, (b) one soffice call per file and (c) one
-# soffice call for all files. Same inputs for all three: the convertible
-# presentations of the corpus, topped up with copies to MAXFILES files.
+# Presentations to PDF: slidewright with one and with two parallel
+# conversions against LibreOffice's own converter, (b) one soffice call per
+# file and (c) one soffice call for all files. Same inputs for all: the
+# convertible presentations of the corpus, topped up with copies to MAXFILES.
 # Usage: bench/office_bench.sh [MAXFILES] [corpus|small]
 # "small" uses only copies of the corpus's small decks, where starting the
 # office, not rendering, is what a per-file call pays for.
@@ -16,8 +16,7 @@ SOFFICE="$(command -v soffice || echo /usr/lib/libreoffice/program/soffice)"
 
 WORK="$(mktemp -d /tmp/sw-office-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
-export SLIDEWRIGHT_HOME="$WORK/home"
-mkdir -p "$WORK/in" "$WORK/a" "$WORK/b" "$WORK/c" "$SLIDEWRIGHT_HOME"
+mkdir -p "$WORK/in" "$WORK/b" "$WORK/c"
 
 # Presentations the manifest says convert.
 if [ "$SET" = small ]; then
@@ -41,13 +40,36 @@ NFILES=$(ls "$WORK/in" | wc -l)
 now() { date +%s.%N; }
 elapsed() { echo "$2 - $1" | bc; }
 
-# (a) slidewright, one run.
-TA=""
+# Peak resident memory of all running offices together, sampled every 0.2 s
+# until the file $1 exists; written to $2 (MiB).
+sample_office_memory() {
+  local peak=0 sum
+  while [ ! -e "$1" ]; do
+    sum=$(ps -C soffice.bin -o rss= 2>/dev/null | awk '{ s += $1 } END { print s + 0 }')
+    [ "$sum" -gt "$peak" ] && peak=$sum
+    sleep 0.2
+  done
+  echo $((peak / 1024)) > "$2"
+}
+
+# (a) slidewright, one run with N parallel conversions.
+run_slidewright() {  # N
+  local n=$1 home="$WORK/home-a$1"
+  mkdir -p "$home" "$WORK/a$n"
+  printf '[Quillmark\\Slidewright]\r\nParallel Conversions=%s\r\n' "$n" > "$home/set.ini"
+  rm -f "$WORK/a$n.done"
+  sample_office_memory "$WORK/a$n.done" "$WORK/a$n.mem" &
+  local t0; t0=$(now)
+  SLIDEWRIGHT_HOME="$home" "$BIN" "$WORK/in/*.pptx;*.ppt;*.pps;*.ppsx;*.potx;*.potm;*.pptm" \
+    /f:-1 "/d:$WORK/a$n" >"$WORK/a$n.out" 2>"$WORK/a$n.err" || true
+  elapsed "$t0" "$(now)" > "$WORK/a$n.time"
+  touch "$WORK/a$n.done"
+  wait
+}
+TA1=""; TA2=""
 if [ -x "$BIN" ]; then
-  t0=$(now)
-  SLIDEWRIGHT_PROFILE=1 "$BIN" "$WORK/in/*.pptx;*.ppt;*.pps;*.ppsx;*.potx;*.potm;*.pptm" \
-    /f:-1 "/d:$WORK/a" >"$WORK/a.out" 2>"$WORK/a.err" || true
-  TA=$(elapsed "$t0" "$(now)")
+  run_slidewright 1; TA1=$(cat "$WORK/a1.time")
+  run_slidewright 2; TA2=$(cat "$WORK/a2.time")
 else
   echo "slidewright is not built at $BIN: (a) skipped" >&2
 fi
@@ -67,22 +89,12 @@ HOME="$WORK/home-c" "$SOFFICE" "-env:UserInstallation=file://$WORK/profile-c" --
 TC=$(elapsed "$t0" "$(now)")
 
 echo "files: $NFILES"
-echo "PDFs written: a=$(ls "$WORK/a" | wc -l) b=$(ls "$WORK/b" | wc -l) c=$(ls "$WORK/c" | wc -l)"
+echo "PDFs written: a1=$(ls "$WORK/a1" 2>/dev/null | wc -l) a2=$(ls "$WORK/a2" 2>/dev/null | wc -l) b=$(ls "$WORK/b" | wc -l) c=$(ls "$WORK/c" | wc -l)"
 printf '(b) soffice per file:   %8.2f s\n' "$TB"
 printf '(c) soffice all files:  %8.2f s\n' "$TC"
-if [ -n "$TA" ]; then
-  printf '(a) slidewright:        %8.2f s\n' "$TA"
-  printf '(b)/(a) = %.2f   (c)/(a) = %.2f\n' "$(echo "$TB / $TA" | bc -l)" "$(echo "$TC / $TA" | bc -l)"
-  # Time per file spent neither in the office nor in Ghostscript.
-  awk -v wall="$TA" '/^profile: / {
-         for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
-         host += v["host"]; gs += v["gs"]; total += v["total"]; n++
-       }
-       END {
-         if (n == 0) { print "no profile lines (SLIDEWRIGHT_PROFILE=1 not supported yet)"; exit }
-         printf "profile over %d files: host=%.3f s gs=%.3f s total=%.3f s; own time %.3f s (%.4f s per file)\n",
-                n, host, gs, total, total - host - gs, (total - host - gs) / n
-         printf "whole run less office and Ghostscript: %.3f s (%.4f s per file, start-up and logs included)\n",
-                wall - host - gs, (wall - host - gs) / n
-       }' "$WORK/a.err"
+if [ -n "$TA1" ]; then
+  printf '(a) slidewright N=1:    %8.2f s   peak office memory %s MiB\n' "$TA1" "$(cat "$WORK/a1.mem")"
+  printf '(a) slidewright N=2:    %8.2f s   peak office memory %s MiB\n' "$TA2" "$(cat "$WORK/a2.mem")"
+  printf 'N=1/N=2 = %.2f   (b)/(a2) = %.2f   (c)/(a2) = %.2f\n' "$(echo "$TA1 / $TA2" | bc -l)" \
+    "$(echo "$TB / $TA2" | bc -l)" "$(echo "$TC / $TA2" | bc -l)"
 fi

@@ -39,7 +39,6 @@ bool BatchRun::RunManualBatch(const ManualList& list, bool clearErrors)
         return false;
     }
     m_running = true;
-    ++m_conv.busy;
     m_submitted = m_started = m_errors = 0;
     m_submitting = true;
     for (const ManualItem& item : list)
@@ -162,7 +161,6 @@ void BatchRun::FinishIfDone()
     if (!m_running || m_submitting || !m_jobs.isEmpty())
         return;
     m_running = false;
-    --m_conv.busy;
     emit statusChanged(QString());
     m_conv.log.SaveLogFiles();
     emit finished(m_errors);

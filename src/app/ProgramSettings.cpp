@@ -25,6 +25,7 @@ const QString kGhostscriptTimeLimit = QStringLiteral("Ghostscript Time Limit");
 const QString kConversionTimeLimit = QStringLiteral("Conversion Time Limit");
 const QString kOfficeRestart = QStringLiteral("Office Restart After Conversions");
 const QString kParallelConversions = QStringLiteral("Parallel Conversions");
+const QString kWatchQuietTime = QStringLiteral("Watch Quiet Time");
 
 QString BoolText(bool value)
 {
@@ -103,6 +104,8 @@ void ProgramSettings::Apply(const QString& key, const QString& value)
         ReadPositive(value, officeRestartAfter);
     else if (Same(key, kParallelConversions))
         ReadPositive(value, parallelConversions);
+    else if (Same(key, kWatchQuietTime))
+        ReadPositive(value, watchQuietTime);
 }
 
 void ProgramSettings::Load(bool createWhenMissing)
@@ -129,7 +132,7 @@ void ProgramSettings::Load(bool createWhenMissing)
     const QStringList keys = {kAddToPopupMenu, kLanguage, kAutoRun, kAutoStartWatch, kMinimizedTray,
                               kAutoCheckUpdate, kDeleteSource, kCreateLogFile, kManualFormat,
                               kTextDelimited, kGhostscriptPath, kGhostscriptTimeLimit,
-                              kConversionTimeLimit, kOfficeRestart, kParallelConversions};
+                              kConversionTimeLimit, kOfficeRestart, kParallelConversions, kWatchQuietTime};
     for (const QString& key : keys)
         if (ini.HasKey(kSection, key))
             Apply(key, ini.Value(kSection, key));

@@ -34,6 +34,10 @@ public:
     int officeRestartAfter = 200;
     // Conversions side by side, each with its own office (1..4).
     int parallelConversions = ServiceSettings::DefaultParallelConversions();
+    // Milliseconds a watched file must stay unchanged, and closed by its
+    // writers, before it is converted. Longer than the pauses of writers
+    // that close and reopen a file every second, with a second to spare.
+    int watchQuietTime = 2000;
 
     // Writes one key of the section (the toggles of the windows).
     void Write(const QString& key, const QString& value);

@@ -7,7 +7,7 @@
 #include "watch/WatchExecution.h"
 #include "watch/WatchList.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -121,6 +121,7 @@ int RunWatchService(AppContext& ctx)
     ctx.log.SetEchoToStdout(true);
 
     WatchExecution execution(ctx.conversion, list);
+    execution.SetQuietTimeMs(ctx.settings.watchQuietTime);
     QObject::connect(&execution, &WatchExecution::rowWatching, [](qint64, const QString& folder) {
         Out(TrFormat("Watching %s", {folder}));
     });
@@ -133,10 +134,24 @@ int RunWatchService(AppContext& ctx)
         return 1;
     }
 
-    QEventLoop loop;
-    QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, &loop, &QEventLoop::quit);
+    // SIGINT or SIGTERM: no more files are taken, the running conversions
+    // are stopped, and the program ends once they are over.
+    ConversionService& service = ctx.conversion.service;
+    auto quitWhenIdle = [&service] {
+        if (service.idle())
+            QCoreApplication::quit();
+    };
+    QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, &execution, [&] {
+        execution.StopAllWatches();
+        service.stop();
+        quitWhenIdle();
+    });
+    QObject::connect(&service, &ConversionService::runFinished, &execution, [&] {
+        if (ShutdownRequested())
+            quitWhenIdle();
+    });
     if (!ShutdownRequested())
-        loop.exec();
+        QCoreApplication::exec();
 
     // The service never changes the list, so it does not write watcher.ini
     // back: that would undo an --add-watch made while it ran.

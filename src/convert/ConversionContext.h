@@ -22,8 +22,6 @@ struct ConversionContext {
     GhostscriptSettings gsSettings;
     ManualSettings settings;
     bool deleteSourceAfterConversion = false;
-    // A batch or command-line conversion is in progress.
-    int busy = 0;
 };
 
 }  // namespace sw

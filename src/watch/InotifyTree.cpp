@@ -19,8 +19,12 @@ constexpr uint32_t kSelfMask = IN_DELETE_SELF | IN_MOVE_SELF;
 uint32_t ContentMask(TNotifyFilters filters)
 {
     uint32_t mask = 0;
-    if (filters & (nfSizeChange | nfWriteChange))
+    if (filters & nfSizeChange)
         mask |= IN_MODIFY;
+    // A finished write rather than every write call: a writer that closes
+    // the file is one change, however many pieces it wrote.
+    if (filters & nfWriteChange)
+        mask |= IN_CLOSE_WRITE;
     if (filters & (nfAttributeChange | nfCreationDateChange | nfSecurityChange))
         mask |= IN_ATTRIB;
     if (filters & nfAccessChange)
@@ -31,6 +35,11 @@ uint32_t ContentMask(TNotifyFilters filters)
 bool StatPath(const QString& path, struct stat& st)
 {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+qint64 ModifiedNs(const struct stat& st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 bool IsUnder(const QString& path, const QString& folder)
@@ -124,10 +133,13 @@ void InotifyTree::AddTree(const QString& relative, ScanMode mode, TFileOperation
             seen->insert(child);
         if (mode == ScanMode::Report) {
             ReportIfNew(child, kind, QString(), out);
+            // A rescan also stands in for the write events the overflow lost.
+            if (seen && ReportsWrites())
+                ReportWrite(child, true, out);
         } else {
             struct stat st {};
             if (StatPath(FullPath(child), st))
-                m_knownFiles.insert(child, st.st_ino);
+                m_knownFiles.insert(child, KnownFile{st.st_ino, ModifiedNs(st), st.st_size});
         }
     }
 }
@@ -140,11 +152,27 @@ void InotifyTree::ReportIfNew(const QString& relative, TFileOperation kind, cons
     if (!StatPath(FullPath(relative), st) || S_ISDIR(st.st_mode))
         return;
     const auto known = m_knownFiles.constFind(relative);
-    if (known != m_knownFiles.constEnd() && known.value() == st.st_ino)
+    if (known != m_knownFiles.constEnd() && known->inode == st.st_ino)
         return;
-    m_knownFiles.insert(relative, st.st_ino);
+    m_knownFiles.insert(relative, KnownFile{st.st_ino, ModifiedNs(st), st.st_size});
     if (ReportsFiles())
         Report(kind, relative, oldName, out);
+}
+
+// A write to a file that is there already: its writer may close and reopen
+// it many times, and each finished write is a change of its own.
+void InotifyTree::ReportWrite(const QString& relative, bool onlyWhenChanged, ChangeBatch& out)
+{
+    struct stat st {};
+    if (!StatPath(FullPath(relative), st) || S_ISDIR(st.st_mode))
+        return;
+    const KnownFile now{st.st_ino, ModifiedNs(st), st.st_size};
+    const auto known = m_knownFiles.constFind(relative);
+    const bool changed = known == m_knownFiles.constEnd() || known->inode != now.inode
+                         || known->modifiedNs != now.modifiedNs || known->size != now.size;
+    m_knownFiles.insert(relative, now);
+    if (changed || !onlyWhenChanged)
+        Report(TFileOperation::foModified, relative, QString(), out);
 }
 
 void InotifyTree::Report(TFileOperation kind, const QString& name, const QString& oldName, ChangeBatch& out)
@@ -177,7 +205,7 @@ void InotifyTree::RenameUnder(const QString& from, const QString& to)
         if (it.key() != m_rootWd && IsUnder(it.value(), from))
             it.value() = to + it.value().mid(from.size());
     }
-    QHash<QString, ino_t> renamed;
+    QHash<QString, KnownFile> renamed;
     for (auto it = m_knownFiles.begin(); it != m_knownFiles.end();) {
         if (IsUnder(it.key(), from)) {
             renamed.insert(to + it.key().mid(from.size()), it.value());
@@ -257,6 +285,8 @@ void InotifyTree::HandleEvent(int wd, uint32_t mask, uint32_t cookie, const char
         m_pendingMoves.insert(cookie, PendingMove{rel, isDir});
     } else if (mask & IN_MOVED_TO) {
         HandleMovedTo(rel, isDir, cookie, out);
+    } else if (!isDir && (mask & IN_CLOSE_WRITE)) {
+        ReportWrite(rel, false, out);
     } else if (!isDir && (mask & (IN_MODIFY | IN_ATTRIB | IN_ACCESS))) {
         Report(TFileOperation::foModified, rel, QString(), out);
     }

@@ -14,7 +14,8 @@ namespace sw {
 // raw events into change records: rename halves are paired by cookie, a
 // removed file is never reported as added, and when the kernel's queue
 // overflows the tree is rescanned so that every file it has not reported
-// before is reported once. Used by one thread only.
+// before is reported once (and, when writes are asked for, every known file
+// whose time stamp moved meanwhile as modified). Used by one thread only.
 class InotifyTree {
 public:
     InotifyTree(const QString& folder, bool subTree, TNotifyFilters filters);
@@ -41,7 +42,7 @@ public:
     bool HasUnpairedMoves() const { return !m_pendingMoves.isEmpty(); }
     void FlushUnpairedMoves(ChangeBatch& out);
     // What the kernel's queue overflow calls for: rescan the tree, report
-    // the files not reported before, forget the ones gone.
+    // the files not reported before (and changed ones), forget the ones gone.
     void Rescan(ChangeBatch& out);
 
 private:
@@ -49,6 +50,11 @@ private:
     struct PendingMove {
         QString name;
         bool isDir = false;
+    };
+    struct KnownFile {
+        ino_t inode = 0;
+        qint64 modifiedNs = 0;
+        qint64 size = 0;
     };
 
     QString FullPath(const QString& relative) const;
@@ -58,6 +64,7 @@ private:
                  QSet<QString>* seen);
     void ReportIfNew(const QString& relative, TFileOperation kind, const QString& oldName,
                      ChangeBatch& out);
+    void ReportWrite(const QString& relative, bool onlyWhenChanged, ChangeBatch& out);
     void Report(TFileOperation kind, const QString& name, const QString& oldName, ChangeBatch& out);
     void ForgetUnder(const QString& relative, bool dropWatches);
     void RenameUnder(const QString& from, const QString& to);
@@ -65,6 +72,7 @@ private:
     void HandleMovedTo(const QString& rel, bool isDir, uint32_t cookie, ChangeBatch& out);
     bool ReportsFiles() const { return m_filters & nfFileNameChange; }
     bool ReportsDirs() const { return m_filters & nfDirNameChange; }
+    bool ReportsWrites() const { return m_filters & nfWriteChange; }
 
     QString m_folder;  // without a trailing "/"
     bool m_subTree;
@@ -73,7 +81,7 @@ private:
     int m_rootWd = -1;
     bool m_rootLost = false;
     QHash<int, QString> m_dirOfWatch;      // wd -> relative folder ("" for the root)
-    QHash<QString, ino_t> m_knownFiles;    // relative path -> inode reported or found
+    QHash<QString, KnownFile> m_knownFiles;  // relative path -> file reported or found
     QHash<uint32_t, PendingMove> m_pendingMoves;
 };
 

@@ -1,7 +1,6 @@
 #include "watch/WatchExecution.h"
 
 #include "convert/ConversionContext.h"
-#include "convert/ConvertOneFile.h"
 #include "convert/IsFileLocked.h"
 #include "convert/OptionBlockBuilder.h"
 #include "base/Language.h"
@@ -12,21 +11,19 @@
 #include "watch/FileSystemWatcher.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 namespace sw {
 
 namespace {
 
-// How often a file held by its writer is looked at again.
+// The shortest pause before a file held by its writer is looked at again.
 constexpr int kLockPollMs = 50;
-// How soon to look again while a batch run has the engine.
-constexpr int kBusyRetryMs = 200;
 
 // SLIDEWRIGHT_WATCH_TIMING set: one line on standard error as each
 // conversion starts (the benchmark measures the delay after the writer).
@@ -46,6 +43,8 @@ void TraceConversionStart(const QString& path)
 WatchExecution::WatchExecution(ConversionContext& conversion, WatchList& list, QObject* parent)
     : QObject(parent), m_conv(conversion), m_list(list)
 {
+    m_clock.start();
+    connect(&m_conv.service, &ConversionService::jobFinished, this, &WatchExecution::OnJobFinished);
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
         ProcessWatchQueue();
@@ -63,7 +62,9 @@ bool WatchExecution::StartWatchEntry(WatchEntry& row)
         return false;
     auto monitor = std::make_shared<TFileSystemWatcher>();
     monitor->SetWatchedDir(row.SourcePath);
-    monitor->SetNotifyFilters(nfFileNameChange);
+    // Finished writes too: a file that changes after its conversion is
+    // converted again.
+    monitor->SetNotifyFilters(nfFileNameChange | nfWriteChange);
     monitor->SetOnChange([this](TFileSystemWatcher* sender, TFileOperation kind, const QString& newName,
                                 const QString& oldName) { QueueWatchEvent(sender, kind, newName, oldName); });
     // The whole column, exclude part included: the extension test is a
@@ -134,48 +135,135 @@ void WatchExecution::CheckSelectedRows(bool checked)
     }
 }
 
+QString WatchExecution::NodeKey(qint64 rowId, const QString& path)
+{
+    return QString::number(rowId) + QLatin1Char(':') + path;
+}
+
+int WatchExecution::QuietTimeMs() const
+{
+    return std::max(m_quietTimeMs, 1);
+}
+
 void WatchExecution::QueueWatchEvent(TFileSystemWatcher* sender, TFileOperation kind, const QString& newName,
                                      const QString& /*oldName*/)
 {
-    if (kind != TFileOperation::foAdded && kind != TFileOperation::foRenamed)
+    // A removed file is passed over when its turn comes.
+    if (kind == TFileOperation::foRemoved)
         return;
-    m_queue.enqueue(TWatchResultNode{newName, sender->Tag});
-    ScheduleQueue(0);
+    const QString key = NodeKey(sender->Tag, newName);
+    const qint64 now = m_clock.elapsed();
+    const auto converting = m_inFlight.constFind(key);
+    if (converting != m_inFlight.constEnd()) {
+        m_jobs[converting.value()].changedAt = now;
+        return;
+    }
+    const auto queued = m_queued.constFind(key);
+    if (queued != m_queued.constEnd()) {
+        // Still changing: its quiet time starts again, its place stays.
+        queued.value()->dueAt = now + QuietTimeMs();
+        queued.value()->heldSince = -1;
+    } else {
+        Enqueue(newName, sender->Tag, now + QuietTimeMs());
+    }
+    ScheduleQueue(QuietTimeMs());
+}
+
+void WatchExecution::Enqueue(const QString& path, qint64 rowId, qint64 dueAt)
+{
+    m_queue.push_back(TWatchResultNode{path, rowId, dueAt});
+    m_queued.insert(NodeKey(rowId, path), std::prev(m_queue.end()));
+}
+
+// The first file in arrival order that has been quiet for its quiet time
+// and that no writer holds open. A held file waits another quiet time (at
+// most the lock wait limit in all) without holding up the files behind it.
+WatchExecution::Queue::iterator WatchExecution::NextSettled()
+{
+    const qint64 now = m_clock.elapsed();
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        if (it->dueAt > now)
+            continue;
+        if (!IsFileLocked(it->path))
+            return it;
+        if (it->heldSince < 0)
+            it->heldSince = now;
+        if (now - it->heldSince >= m_lockWaitLimitMs)
+            return it;
+        it->dueAt = now + std::max(QuietTimeMs(), kLockPollMs);
+    }
+    return m_queue.end();
 }
 
 void WatchExecution::ScheduleQueue(int delayMs)
 {
-    if (!m_idleTimer.isActive() || delayMs == 0)
+    if (!m_idleTimer.isActive() || delayMs < m_idleTimer.remainingTime())
         m_idleTimer.start(delayMs);
 }
 
-// Called from the event loop only. A nested event loop inside a conversion
-// may fire the timer again: it then finds a file in hand and leaves; the
-// timer is re-armed when that file is done, so nothing spins meanwhile.
+void WatchExecution::ScheduleNextDue()
+{
+    if (m_queue.empty())
+        return;
+    qint64 next = std::numeric_limits<qint64>::max();
+    for (const TWatchResultNode& node : m_queue)
+        next = std::min(next, node.dueAt);
+    ScheduleQueue(int(std::clamp<qint64>(next - m_clock.elapsed(), 0, std::numeric_limits<int>::max())));
+}
+
+// Called from the event loop only: hands the next settled file to the
+// conversion service and returns.
 bool WatchExecution::ProcessWatchQueue()
 {
-    if (m_handling || m_queue.isEmpty() || ShutdownRequested())
+    if (m_queue.empty() || ShutdownRequested())
         return false;
-    if (m_conv.busy > 0) {
-        ScheduleQueue(kBusyRetryMs);
+    const auto settled = NextSettled();
+    if (settled == m_queue.end()) {
+        ScheduleNextDue();
         return false;
     }
     // Taken off the queue first: whatever happens to it, it is never
-    // handled again.
-    const TWatchResultNode node = m_queue.dequeue();
-    m_handling = true;
+    // handled again for the changes seen so far.
+    const TWatchResultNode node = *settled;
+    const QString key = NodeKey(node.rowId, node.path);
+    m_queued.remove(key);
+    m_queue.erase(settled);
+    bool submitted = false;
     try {
-        HandleWatchEvent(node.path, node.rowId);
+        submitted = HandleWatchEvent(node.path, node.rowId, key);
     } catch (const std::exception& e) {
         LogFileError(node.path, QString::fromUtf8(e.what()));
     } catch (...) {
         LogFileError(node.path, Tr("unknown error"));
     }
-    m_handling = false;
-    emit fileHandled(node.path);
-    if (!m_queue.isEmpty())
+    if (!submitted)
+        emit fileHandled(node.path);
+    if (!m_queue.empty())
         ScheduleQueue(0);
     return true;
+}
+
+void WatchExecution::OnJobFinished(qint64 id, const QString& /*message*/)
+{
+    const auto it = m_jobs.constFind(id);
+    if (it == m_jobs.constEnd())
+        return;
+    const InFlight job = it.value();
+    m_jobs.erase(it);
+    m_inFlight.remove(job.key);
+    const bool rowStillConverting = std::any_of(m_jobs.cbegin(), m_jobs.cend(), [&](const InFlight& other) {
+        return other.rowId == job.rowId;
+    });
+    if (!rowStillConverting)
+        SetRowState(job.rowId, WatchState::Watching);
+    m_conv.log.SaveLogFiles();
+    // Written to again meanwhile: the conversion may have read a part of
+    // it, so it is converted once more when it has settled.
+    if (job.changedAt >= 0)
+        Enqueue(job.path, job.rowId, job.changedAt + QuietTimeMs());
+    emit fileHandled(job.path);
+    if (!m_queue.empty())
+        ScheduleQueue(0);
 }
 
 void WatchExecution::LogFileError(const QString& path, const QString& reason)
@@ -184,41 +272,23 @@ void WatchExecution::LogFileError(const QString& path, const QString& reason)
     m_conv.log.SaveLogFiles();
 }
 
-void WatchExecution::HandleWatchEvent(const QString& path, qint64 rowId)
+bool WatchExecution::HandleWatchEvent(const QString& path, qint64 rowId, const QString& key)
 {
     // A row deleted since: no rule to convert with, and never another row's.
     const WatchEntry* row = m_list.FindById(rowId);
     if (!row)
-        return;
+        return false;
     const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     // Temporary and lock files of office programs.
     if (fileName.startsWith(QLatin1Char('~')))
-        return;
+        return false;
     const QString exclude = row->ExcludeWords();
     if (!exclude.isEmpty() && MatchExcludeWords(path.toLower(), exclude.toLower()))
-        return;
+        return false;
     // Renamed or removed before its turn: passed over without a word.
     if (!QFileInfo::exists(path))
-        return;
-    WaitWhileLocked(path);
-    if (ShutdownRequested() || !QFileInfo::exists(path))
-        return;
-    ConvertWatchedFile(path, rowId);
-    m_conv.log.SaveLogFiles();
-}
-
-void WatchExecution::WaitWhileLocked(const QString& path)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (IsFileLocked(path) && waited.elapsed() < m_lockWaitLimitMs && !ShutdownRequested()) {
-        // Sleeps in the event loop: new changes keep being queued and a
-        // shutdown request ends the wait.
-        QEventLoop loop;
-        QTimer::singleShot(kLockPollMs, &loop, &QEventLoop::quit);
-        connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+        return false;
+    return SubmitWatchedFile(path, rowId, key);
 }
 
 void WatchExecution::SetRowState(qint64 rowId, WatchState state, const QString& path)
@@ -234,17 +304,14 @@ void WatchExecution::SetRowState(qint64 rowId, WatchState state, const QString& 
     emit rowChanged(rowId);
 }
 
-void WatchExecution::ConvertWatchedFile(const QString& path, qint64 rowId)
+bool WatchExecution::SubmitWatchedFile(const QString& path, qint64 rowId, const QString& key)
 {
-    // A copy: the conversion serves the event loop, and the list may change
-    // under it.
     const WatchEntry row = *m_list.FindById(rowId);
     if (row.ConvertTo.isEmpty()) {
         m_conv.log.AddErrorLine(Tr("Error, destination file path is empty!"));
-        return;
+        m_conv.log.SaveLogFiles();
+        return false;
     }
-    SetRowState(rowId, WatchState::Converting, path);
-
     QString hostMessage;
     if (!ConnectHost(false, hostMessage))
         m_conv.log.AddErrorLine(hostMessage);
@@ -254,19 +321,25 @@ void WatchExecution::ConvertWatchedFile(const QString& path, qint64 rowId)
     const QString extension = FormatExtensionAt(m_conv.catalogue, index, &formatMessage);
     if (index < 0 || extension.isEmpty()) {
         LogFileError(path, formatMessage);
-        SetRowState(rowId, WatchState::Watching);
-        return;
+        return false;
     }
     const DestNameResult destination = GetDestFileName(path, row.ConvertTo, extension, row.SourcePath);
     if (destination.path.isEmpty()) {
         LogFileError(path, destination.error);
-        SetRowState(rowId, WatchState::Watching);
-        return;
+        return false;
     }
-    const QString options = BuildOptionBlock(m_conv.settings, m_conv.catalogue, m_conv.gsSettings, index);
+    ConversionJob job;
+    job.source = path;
+    job.destination = destination.path;
+    job.formatCode = FormatCodeAt(m_conv.catalogue, index);
+    job.options = BuildOptionBlock(m_conv.settings, m_conv.catalogue, m_conv.gsSettings, index);
+    job.deleteSource = m_conv.deleteSourceAfterConversion;
     TraceConversionStart(path);
-    ConvertOneFile(m_conv.log, m_conv.deleteSourceAfterConversion, path, destination.path, FormatCodeAt(m_conv.catalogue, index), options);
-    SetRowState(rowId, WatchState::Watching);
+    SetRowState(rowId, WatchState::Converting, path);
+    const qint64 id = m_conv.service.submit(job);
+    m_jobs.insert(id, InFlight{key, path, rowId, -1});
+    m_inFlight.insert(key, id);
+    return true;
 }
 
 }  // namespace sw

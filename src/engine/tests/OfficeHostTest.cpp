@@ -31,13 +31,13 @@ protected:
     void SetUp() override
     {
         SetHostKind(QStringLiteral("powerpoint"));
-        Limits() = EngineLimits{};
+        host_->SetLimits(EngineLimits{});
         ASSERT_TRUE(out_.isValid());
     }
     void TearDown() override
     {
         SetHostKind(QStringLiteral("powerpoint"));
-        Limits() = EngineLimits{};
+        host_->SetLimits(EngineLimits{});
     }
 
     PrintJob Job(const QString& source, const QString& spoolName = QStringLiteral("out.pdf"))
@@ -112,7 +112,7 @@ TEST_F(OfficeHostTest, EmptyTitleBecomesTheFileName)
 TEST_F(OfficeHostTest, PasswordsAndEncryption)
 {
     // A prompt that waited for a person would run into this limit instead.
-    Limits().conversionTimeLimitSec = 60;
+    host_->SetLimits(EngineLimits{60, 600, 200});
     struct Case {
         const char* file;
         const char* password;
@@ -308,14 +308,14 @@ TEST_F(OfficeHostTest, HangingOfficeIsStoppedAtTheTimeLimit)
     // Stop the office in the middle of a long conversion.
     DelayedKill stopper(hung, SIGSTOP, 1000);
     stopper.start();
-    Limits().conversionTimeLimitSec = 3;
+    host_->SetLimits(EngineLimits{3, 600, 200});
     message = host_->PrintToSpool(Job(Corpus(QStringLiteral("2411-Performance_Up.pptx"))));
     stopper.wait();
     EXPECT_TRUE(message.contains(QStringLiteral("did not finish within 3 seconds")))
         << message.toStdString();
     EXPECT_FALSE(ProcessAlive(hung));
 
-    Limits() = EngineLimits{};
+    host_->SetLimits(EngineLimits{});
     const PrintJob next = Job(Corpus(QStringLiteral("minimal.pptx")), QStringLiteral("next.pdf"));
     EXPECT_EQ(host_->PrintToSpool(next).toStdString(), "");
     EXPECT_EQ(PdfPages(next.spoolFile), 1);
@@ -324,7 +324,7 @@ TEST_F(OfficeHostTest, HangingOfficeIsStoppedAtTheTimeLimit)
 TEST_F(OfficeHostTest, RestartsAfterTheConfiguredNumberOfConversions)
 {
     host_->Release();
-    Limits().restartAfterConversions = 2;
+    host_->SetLimits(EngineLimits{300, 600, 2});
     std::vector<qint64> pids;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(host_->PrintToSpool(Job(Corpus(QStringLiteral("minimal.pptx")))).toStdString(),

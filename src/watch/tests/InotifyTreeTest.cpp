@@ -168,6 +168,45 @@ TEST_F(InotifyTreeTest, NewSubFolderFilesReportedOnce)
     EXPECT_EQ(QSet<QString>(added.begin(), added.end()).size(), 40);
 }
 
+// With writes asked for, every finished write is a change of its own (a
+// writer may close and reopen a file many times); a reader's close is none,
+// and a write whose events an overflow lost is found by the rescan.
+TEST_F(InotifyTreeTest, FinishedWritesAreReportedAsModified)
+{
+    Touch(At("old.pdf"));
+    Touch(At("same.pdf"));
+    InotifyTree tree(m_root, false, nfFileNameChange | nfWriteChange);
+    ASSERT_TRUE(tree.Open());
+
+    Touch(At("new.pdf"));
+    const ChangeBatch created = Drain(tree);
+    EXPECT_EQ(Names(created, TFileOperation::foAdded), QStringList{"new.pdf"});
+    EXPECT_EQ(Names(created, TFileOperation::foModified), QStringList{"new.pdf"});
+
+    auto append = [this] {
+        QFile file(At("old.pdf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write("piece");
+    };
+    for (int piece = 0; piece < 2; ++piece) {
+        append();
+        EXPECT_EQ(Names(Drain(tree), TFileOperation::foModified), QStringList{"old.pdf"});
+    }
+    QFile reader(At("old.pdf"));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    reader.readAll();
+    reader.close();
+    EXPECT_TRUE(Drain(tree).isEmpty());
+
+    append();
+    alignas(struct inotify_event) char raw[sizeof(struct inotify_event)] = {};
+    reinterpret_cast<struct inotify_event*>(raw)->mask = IN_Q_OVERFLOW;
+    ChangeBatch rescanned;
+    tree.ProcessEvents(raw, sizeof raw, rescanned);
+    EXPECT_EQ(Names(rescanned, TFileOperation::foModified), QStringList{"old.pdf"});
+    EXPECT_TRUE(Names(rescanned, TFileOperation::foAdded).isEmpty());
+}
+
 TEST_F(InotifyTreeTest, FileNameFilterOnlyReportsFiles)
 {
     InotifyTree tree(m_root, false, nfFileNameChange);

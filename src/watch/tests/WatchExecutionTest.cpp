@@ -1,13 +1,13 @@
 #include "watch/WatchExecution.h"
 
 #include "convert/ConversionContext.h"
-#include "convert/ConvertOneFile.h"
-#include "convert/OptionBlockBuilder.h"
 #include "watch/FileSystemWatcher.h"
 #include "WatchTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,6 +25,32 @@ using test::Touch;
 using test::WaitUntil;
 
 const QString kPng = QStringLiteral("-6=PNG Files(*.png)");
+const QString kPdf = QStringLiteral("-1=PDF Files(*.pdf)");
+
+QByteArray PsPage(int page)
+{
+    return "/Helvetica findfont 24 scalefont setfont 72 700 moveto (Page " + QByteArray::number(page)
+           + ") show showpage\n";
+}
+
+// A PostScript file of the given number of pages, written in one go.
+void WritePs(const QString& path, int pages)
+{
+    QByteArray ps = "%!PS\n";
+    for (int page = 1; page <= pages; ++page)
+        ps += PsPage(page);
+    Touch(path, ps);
+}
+
+int PdfPages(const QString& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished(30000);
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                           .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
 
 class WatchExecutionTest : public testing::Test {
 protected:
@@ -139,6 +165,74 @@ TEST_F(WatchExecutionTest, SlowWriterGetsOneConversionOfTheWholeFile)
     EXPECT_EQ(m_list.FindById(id)->State, WatchState::Watching);
 }
 
+// Five pages written one a second, the writer closing and reopening the
+// file between pieces: the default quiet time takes the pauses for one
+// change, converted once, with every page.
+TEST_F(WatchExecutionTest, ReopeningWriterGetsOneConversionWithAllPages)
+{
+    const QString in = Dir("in");
+    const QString out = Dir("out");
+    Watch(in, out, "*.ps", {}, kPdf);
+    const QString path = in + "/deck.ps";
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int page = 1; page <= 5; ++page) {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly | QIODevice::Append);
+            file.write((page == 1 ? QByteArray("%!PS\n") : QByteArray()) + PsPage(page));
+            file.close();
+            if (page < 5)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        done = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return done && m_handled > 0; }, 30000));
+    writer.join();
+    // Time for a second conversion, should one be coming.
+    WaitUntil([] { return false; }, m_exec->QuietTimeMs() + 1000);
+    EXPECT_EQ(m_handled, 1);
+    EXPECT_EQ(Successes(), 1) << ErrorText().toStdString();
+    EXPECT_EQ(Errors(), 0) << ErrorText().toStdString();
+    EXPECT_EQ(PdfPages(out + "/deck.pdf"), 5);
+}
+
+// A file that changes after its conversion is converted again, once per
+// settled change, also when the change comes while it is being converted;
+// the destination ends with the final content.
+TEST_F(WatchExecutionTest, FileChangedAfterItsConversionIsConvertedAgain)
+{
+    m_exec->SetQuietTimeMs(500);
+    const QString in = Dir("in");
+    const QString out = Dir("out");
+    const QString path = in + "/deck.ps";
+    const QString pdf = out + "/deck.pdf";
+    Watch(in, out, "*.ps", {}, kPdf);
+
+    WritePs(path, 1);
+    Settle(1);
+    EXPECT_EQ(PdfPages(pdf), 1);
+
+    WritePs(path, 3);
+    Settle(2);
+    EXPECT_EQ(PdfPages(pdf), 3);
+
+    bool rewritten = false;
+    QObject::connect(m_exec.get(), &WatchExecution::rowChanged, [&](qint64 row) {
+        const WatchEntry* entry = m_list.FindById(row);
+        if (!rewritten && entry && entry->State == WatchState::Converting) {
+            rewritten = true;
+            WritePs(path, 5);
+        }
+    });
+    WritePs(path, 4);
+    Settle(4);
+    EXPECT_TRUE(rewritten);
+    EXPECT_EQ(m_handled, 4);
+    EXPECT_EQ(Successes(), 4) << ErrorText().toStdString();
+    EXPECT_EQ(PdfPages(pdf), 5);
+    EXPECT_EQ(Errors(), 0) << ErrorText().toStdString();
+}
+
 // What must not be converted is passed over; what fails is logged once and
 // dropped, never retried.
 TEST_F(WatchExecutionTest, SkippedAndFailingFilesAreHandledOnce)
@@ -182,39 +276,16 @@ TEST_F(WatchExecutionTest, FileOfDeletedRowIsDropped)
     const qint64 rowA = Watch(a, outA, "*.pdf");
     Watch(b, outB, "*.pdf");
 
-    // B's file is held by its writer, so A's file waits in the queue; the
-    // row is deleted from the event loop meanwhile, as the window would.
+    // A's file waits out its quiet time in the queue; the row is deleted
+    // meanwhile, as the window would.
     const QByteArray pdf = SmallPdf();
-    std::atomic<bool> deleted{false};
-    int queuedAtDelete = -1;
-    bool handlingAtDelete = false;
-    std::thread actor([&] {
-        QFile held(b + "/held.pdf");
-        held.open(QIODevice::WriteOnly);
-        held.write(pdf);
-        held.flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        Touch(a + "/queued.pdf", pdf);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        QMetaObject::invokeMethod(
-            m_exec.get(),
-            [&] {
-                queuedAtDelete = m_exec->QueuedCount();
-                handlingAtDelete = m_exec->Handling();
-                for (WatchEntry& row : m_list.Rows)
-                    row.Selected = row.Id == rowA;
-                m_exec->DeleteSelectedRows();
-                deleted = true;
-            },
-            Qt::QueuedConnection);
-        while (!deleted)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        held.close();
-    });
+    Touch(a + "/queued.pdf", pdf);
+    ASSERT_TRUE(WaitUntil([&] { return m_exec->QueuedCount() == 1; }, 5000));
+    for (WatchEntry& row : m_list.Rows)
+        row.Selected = row.Id == rowA;
+    m_exec->DeleteSelectedRows();
+    Touch(b + "/kept.pdf", pdf);
     Settle(2);
-    actor.join();
-    EXPECT_EQ(queuedAtDelete, 1);
-    EXPECT_TRUE(handlingAtDelete);
     EXPECT_EQ(CountFiles(outA, "*.png"), 0);
     EXPECT_EQ(CountFiles(outB, "*.png"), 1);
     EXPECT_EQ(Errors(), 0) << ErrorText().toStdString();
@@ -222,35 +293,6 @@ TEST_F(WatchExecutionTest, FileOfDeletedRowIsDropped)
     Touch(b + "/later.pdf", pdf);
     Settle(3);
     EXPECT_EQ(CountFiles(outB, "*.png"), 2);
-}
-
-// A file that arrives during a batch conversion waits until it is over.
-TEST_F(WatchExecutionTest, NoWatchConversionDuringABatchConversion)
-{
-    const QString in = Dir("in");
-    const QString out = Dir("out");
-    Watch(in, out, "*.pdf");
-    bool insideBatch = false;
-    bool overlapped = false;
-    QObject::connect(m_exec.get(), &WatchExecution::rowChanged, [&](qint64 row) {
-        const WatchEntry* entry = m_list.FindById(row);
-        overlapped = overlapped || (insideBatch && entry && entry->State == WatchState::Converting);
-    });
-
-    Touch(in + "/arrives.pdf", SmallPdf());
-    QFileInfo(in + "/arrives.pdf").size();
-    insideBatch = true;
-    const QString tiger = QStringLiteral(SLIDEWRIGHT_CORPUS_DIR) + "/tiger.eps";
-    const int index = IndexOfEntryText(m_ctx->catalogue, kPng);
-    ++m_ctx->busy;
-    EXPECT_TRUE(ConvertOneFile(m_ctx->log, false, tiger, out + "/tiger.png", "-6",
-                               BuildOptionBlock(m_ctx->settings, m_ctx->catalogue, m_ctx->gsSettings, index)));
-    --m_ctx->busy;
-    insideBatch = false;
-    EXPECT_EQ(m_exec->QueuedCount(), 1);  // reported meanwhile, not handled
-    Settle(1);
-    EXPECT_FALSE(overlapped);
-    EXPECT_EQ(Successes(), 2) << ErrorText().toStdString();
 }
 
 // 300 files at once: each converted exactly once, and the event loop gets
