@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -31,12 +32,14 @@ protected:
         ASSERT_TRUE(work.isValid());
     }
 
-    QProcess* Start(const QStringList& args)
+    QProcess* Start(const QStringList& args, const QStringList& extraEnv = {})
     {
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("SLIDEWRIGHT_HOME", home.path());
         env.insert("XDG_RUNTIME_DIR", home.path());
+        for (const QString& pair : extraEnv)
+            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(work.path());
         p->start(kBinary, args);
@@ -106,6 +109,14 @@ bool AnyGhostscriptReading(const QString& path)
                 return true;
     }
     return false;
+}
+
+QString LineStarting(const QString& text, const QString& start)
+{
+    for (const QString& line : text.split('\n'))
+        if (line.startsWith(start))
+            return line;
+    return {};
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms)
@@ -291,4 +302,71 @@ TEST_F(CliTest, PresentationTreeToPngPagesWithTheOffice)
     ps.start("pgrep", {"-f", "UserInstallation=file://" + QDir::tempPath() + "/slidewright-office"});
     ps.waitForFinished();
     EXPECT_NE(ps.exitCode(), 0) << ps.readAllStandardOutput().toStdString();
+}
+
+// Switch-like text that is no switch, or a switch without its value, is an
+// error line naming it, and nothing is converted; a real path beginning with
+// "-" is still a source.
+TEST_F(CliTest, UnknownSwitchesConvertNothing)
+{
+    Put("colorcir.ps", "x.ps");
+    Put("colorcir.ps", "in/t.ps");
+    const struct {
+        QStringList args;
+        QString named;
+    } cases[] = {
+        {{"--frobnicate", "/f:-1"}, "--frobnicate"},
+        {{In("in/*.ps"), "/zzz", "/f:-1"}, "/zzz"},
+        {{In("in/*.ps"), "/f:"}, "/f:"},
+        {{In("in/*.ps"), "/f:-1", "/d:"}, "/d:"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = Exec(c.args);
+        EXPECT_NE(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("Error, ") && r.err.contains(c.named)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(In("x.pdf")));
+    EXPECT_FALSE(QFile::exists(In("in/t.pdf")));
+
+    Put("colorcir.ps", "-dash.ps");
+    const CliRun dash = Exec({"-dash.ps", "/f:-1"});
+    EXPECT_EQ(dash.exitCode, 0) << dash.err.toStdString();
+    EXPECT_TRUE(QFile::exists(In("-dash.pdf")));
+}
+
+// The open password from a file or standard input opens an encrypted
+// presentation like /p: does, without being on the command line.
+TEST_F(CliTest, PasswordFromFileOrStandardInput)
+{
+    Put("testPPT_protected_passtika.pptx", "enc/secret.pptx");
+    PutText("pw.txt", "tika\r\nsecond line\n");
+    PutText("empty.txt", "");
+
+    const CliRun fromFile = Exec({In("enc/*.pptx"), "/f:-1", "/d:" + In("o1"), "--password-file", In("pw.txt")});
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err.toStdString();
+    EXPECT_TRUE(QFile::exists(In("o1/secret.pdf")));
+
+    QProcess* p = Start({In("enc/*.pptx"), "/f:-1", "/d:" + In("o2"), "--password-stdin"});
+    p->write("tika\n");
+    p->closeWriteChannel();
+    const CliRun fromStdin = Finish(p);
+    EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin.err.toStdString();
+    EXPECT_TRUE(QFile::exists(In("o2/secret.pdf")));
+
+    const struct {
+        QStringList args;
+        const char* text;
+    } failures[] = {
+        {{"--password-file", In("no-such-file")}, "password file"},
+        {{"--password-file", In("empty.txt")}, "holds no password"},
+        {{"--password-stdin"}, "Standard input holds no password"},
+    };
+    for (const auto& f : failures) {
+        QProcess* run = Start(QStringList{In("enc/*.pptx"), "/f:-1", "/d:" + In("o3")} + f.args);
+        run->closeWriteChannel();
+        const CliRun r = Finish(run);
+        EXPECT_EQ(r.exitCode, 1) << f.text << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(f.text)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QDir(In("o3")).exists());
 }
