@@ -362,6 +362,7 @@ QString UsageText()
         "  /h          hide the window (a command-line run never shows one)\n"
         "  /?, -h, --help  this text;  --version  the version\n"
         "\n"
+        "  --check     show what a conversion needs and whether it is usable\n"
         "\n"
         "An argument beginning with / or - that is no switch must be an existing path\n"
         "(at least its first folder); anything else is an error and nothing is converted.\n"

@@ -370,3 +370,31 @@ TEST_F(CliTest, PasswordFromFileOrStandardInput)
     }
     EXPECT_FALSE(QDir(In("o3")).exists());
 }
+
+// --check: here everything is installed, and Calibri is set in its
+// metric-compatible family (the set-up installs Carlito). This checks the
+// fonts fontconfig hands the office, not the rendered pages.
+TEST_F(CliTest, CheckReportsWhatAConversionNeeds)
+{
+    const CliRun r = Exec({"--check"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    auto line = [&](const QString& start) { return LineStarting(r.out, start); };
+    EXPECT_TRUE(line("office ").contains(QRegularExpression(" ok .*soffice\\.bin, LibreOffice \\d+\\.\\d+")))
+        << r.out.toStdString();
+    EXPECT_TRUE(line("Ghostscript ").contains(QRegularExpression(" ok .*/gs, \\d+\\.\\d+"))) << r.out.toStdString();
+    for (const char* folder : {"data folder ", "temporary folder ", "spool folder "})
+        EXPECT_TRUE(line(folder).contains(" ok ")) << folder << "\n" << r.out.toStdString();
+    EXPECT_TRUE(line("font Calibri ").contains("Carlito (metric-compatible)")) << r.out.toStdString();
+    EXPECT_TRUE(line("font Times New Roman ").contains("Liberation Serif (metric-compatible)"));
+    EXPECT_TRUE(line("font MS PGothic (Japanese) ").contains("glyphs")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Everything a conversion needs is usable."));
+    // The check reads set.ini but does not create it.
+    EXPECT_FALSE(QFile::exists(home.filePath("set.ini")));
+
+    // Without any Ghostscript the check fails and names what is missing.
+    WriteSetting("Ghostscript Path", "/nowhere/gs");
+    const CliRun missing = Finish(Start({"--check"}, {"PATH=/nonexistent"}));
+    EXPECT_NE(missing.exitCode, 0) << missing.out.toStdString();
+    const QString gsLine = LineStarting(missing.out, "Ghostscript ");
+    EXPECT_TRUE(gsLine.contains("MISSING") && gsLine.contains("/nowhere/gs")) << missing.out.toStdString();
+}
