@@ -291,9 +291,15 @@ QString DependencyReport(const std::vector<DependencyItem>& items)
         report += item.name.leftJustified(nameWidth + 2) + StateLabel(item.state).leftJustified(12)
                   + item.detail + u'\n';
     const int missing = MissingDependencyCount(items);
-    report += missing == 0 ? Tr("Everything a conversion needs is usable.")
-                           : TrFormat("Error, %d of the things a conversion needs are missing!",
-                                      {QString::number(missing)});
+    const auto warnings = std::count_if(items.begin(), items.end(), [](const DependencyItem& item) {
+        return item.state == State::Warning;
+    });
+    if (missing > 0)
+        report += TrFormat("Error, %d of the things a conversion needs are missing!", {QString::number(missing)});
+    else if (warnings > 0)
+        report += TrFormat("Conversions can run; warnings above: %d.", {QString::number(warnings)});
+    else
+        report += Tr("Everything a conversion needs is usable.");
     return report + u'\n';
 }
 

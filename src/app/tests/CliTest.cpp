@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -117,6 +118,29 @@ QString LineStarting(const QString& text, const QString& start)
         if (line.startsWith(start))
             return line;
     return {};
+}
+
+// The number of text lines from the word first to the word last on a page
+// of a PDF, by their positions.
+int LinesBetweenWords(const QString& pdf, int page, const QString& first, const QString& last)
+{
+    QProcess p;
+    const QString n = QString::number(page);
+    p.start("pdftotext", {"-f", n, "-l", n, "-bbox", pdf, "-"});
+    p.waitForFinished();
+    static const QRegularExpression word("yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    QSet<QString> lineTops;
+    bool inside = false;
+    for (auto m = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
+        const auto w = m.next();
+        inside = inside || w.captured(2) == first;
+        if (!inside)
+            continue;
+        lineTops.insert(w.captured(1));
+        if (w.captured(2) == last)
+            return int(lineTops.size());
+    }
+    return 0;
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms)
@@ -397,4 +421,31 @@ TEST_F(CliTest, CheckReportsWhatAConversionNeeds)
     EXPECT_NE(missing.exitCode, 0) << missing.out.toStdString();
     const QString gsLine = LineStarting(missing.out, "Ghostscript ");
     EXPECT_TRUE(gsLine.contains("MISSING") && gsLine.contains("/nowhere/gs")) << missing.out.toStdString();
+}
+
+// Slide 5 of a deck set in Calibri: in Calibri's metrics its title takes
+// three lines above the chart; in a wider family it takes four, and the last
+// ("less likely to graduate") is hidden behind the chart although it stays in
+// the text layer. Hiding the metric-compatible families from fontconfig
+// brings that back, and --check then warns about Calibri.
+TEST_F(CliTest, CalibriTitleKeepsItsLinesWithTheMetricCompatibleFamily)
+{
+    Put("aascu.org_hbcu_leadershipsummit_cooper_.pptx", "deck/deck.pptx");
+    PutText("no-crosextra.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                 "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                                 "<selectfont><rejectfont><glob>*/crosextra/*</glob></rejectfont></selectfont>\n"
+                                 "</fontconfig>\n");
+    auto titleLines = [&](const QStringList& env, const QString& out) {
+        const CliRun r = Finish(Start({In("deck/*.pptx"), "/f:-1", "/d:" + In(out)}, env));
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return LinesBetweenWords(In(out + "/deck.pdf"), 5, "Low-income", "graduate");
+    };
+    EXPECT_EQ(titleLines({}, "carlito"), 3);
+
+    const QStringList withoutCarlito = {"FONTCONFIG_FILE=" + In("no-crosextra.conf")};
+    EXPECT_EQ(titleLines(withoutCarlito, "substitute"), 4);
+    const CliRun check = Finish(Start({"--check"}, withoutCarlito));
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const QString calibri = LineStarting(check.out, "font Calibri ");
+    EXPECT_TRUE(calibri.contains(" warning ") && calibri.contains("fonts-crosextra-carlito")) << check.out.toStdString();
 }
