@@ -361,7 +361,6 @@ QString UsageText()
         "  /plugin /pluginsave  run the plugin macros\n"
         "  /h          hide the window (a command-line run never shows one)\n"
         "  /?, -h, --help  this text;  --version  the version\n"
-        "\n"
         "  --check     show what a conversion needs and whether it is usable\n"
         "\n"
         "An argument beginning with / or - that is no switch must be an existing path\n"
