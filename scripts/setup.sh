@@ -14,6 +14,11 @@ SW_PACKAGES=(
   libreoffice-impress-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-dev
   gettext
   poppler-utils procps bc
+  # Families with the metrics of the fonts most presentations use (Calibri,
+  # Cambria, Arial, Times New Roman, Courier New), so no line is re-flowed or
+  # cut off, and one family with Japanese and Chinese glyphs.
+  fontconfig
+  fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-wqy-zenhei
 )
 
 sw_missing_packages() {

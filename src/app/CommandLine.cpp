@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace sw {
@@ -65,12 +67,73 @@ bool SelectFormatByCode(CommandLineRequest& r, const FormatCatalogue& catalogue,
     return false;
 }
 
-// Returns false when the argument ends the run.
-bool ApplyArgument(CommandLineRequest& r, const FormatCatalogue& catalogue, const QString& argument)
+// Switches whose value is the rest of the argument, and how long their name
+// is; "/f:" and "/t:" are found anywhere in the argument, the rest at its start.
+qsizetype ValueSwitchLength(const QString& lower)
 {
+    if (lower.contains(QLatin1String("/f:")) || lower.contains(QLatin1String("/t:")))
+        return 3;
+    for (const char* name : {"/ef:", "/e:", "/d:", "/dfn:", "/p:", "/sr:", "/prf:", "/prt:"})
+        if (lower.startsWith(QLatin1String(name)))
+            return qsizetype(std::strlen(name));
+    return 0;
+}
+
+// Switch-like text ("/zzz", "--frobnicate") must not silently become a
+// source; a path qualifies when its first name exists ("/srv" of
+// "/srv/talks/*.ppt", "-dir" of "-dir/x.ppt"), so "/zzz /s" cannot turn
+// into a search of the whole file system.
+bool IsUnknownSwitch(const QString& argument)
+{
+    if (!argument.startsWith(u'/') && !argument.startsWith(u'-'))
+        return false;
+    const qsizetype end = argument.indexOf(u'/', 1);
+    return !QFileInfo::exists(end < 0 ? argument : argument.left(end));
+}
+
+// "--password-file FILE" or "--password-file=FILE"; false when FILE is missing.
+bool ApplyPasswordFile(CommandLineRequest& r, const QStringList& arguments, qsizetype& i)
+{
+    const QString& argument = arguments.at(i);
+    const qsizetype equals = argument.indexOf(u'=');
+    QString path;
+    if (equals >= 0)
+        path = argument.mid(equals + 1);
+    else if (i + 1 < arguments.size())
+        path = arguments.at(++i);
+    if (path.isEmpty()) {
+        r.fatalErrors << TrFormat("Error, Switch %s needs a value!", {argument});
+        return false;
+    }
+    r.passwordFile = path;
+    r.passwordFromStdin = false;
+    return true;
+}
+
+// Returns false when the argument ends the run. May consume the next
+// argument (the file of "--password-file").
+bool ApplyArgument(CommandLineRequest& r, const FormatCatalogue& catalogue, const QStringList& arguments,
+                   qsizetype& i)
+{
+    const QString& argument = arguments.at(i);
     const QString lower = argument.toLower();
     auto value = [&](qsizetype switchLength) { return argument.mid(switchLength); };
     int number = 0;
+
+    // Checked first, so a path holding "/f:" stays the password file's path.
+    if (argument == QLatin1String("--password-file") || argument.startsWith(QLatin1String("--password-file=")))
+        return ApplyPasswordFile(r, arguments, i);
+    if (argument == QLatin1String("--password-stdin")) {
+        r.passwordFromStdin = true;
+        r.passwordFile.clear();
+        return true;
+    }
+
+    const qsizetype valueStart = ValueSwitchLength(lower);
+    if (valueStart > 0 && value(valueStart).isEmpty()) {
+        r.fatalErrors << TrFormat("Error, Switch %s needs a value!", {argument});
+        return false;
+    }
 
     if (lower.contains(QLatin1String("/f:"))) {
         if (!SelectFormatByCode(r, catalogue, value(3))) {
@@ -106,6 +169,8 @@ bool ApplyArgument(CommandLineRequest& r, const FormatCatalogue& catalogue, cons
         r.settings.pluginSave = true;
     } else if (lower.startsWith(QLatin1String("/p:"))) {
         r.settings.openPassword = value(3);
+        r.passwordFile.clear();
+        r.passwordFromStdin = false;
     } else if (lower.startsWith(QLatin1String("/sr:"))) {
         if (!ReadInteger(value(4), number)) {
             r.fatalErrors << TrFormat("Error, Sheet Range %s must be integer!", {value(4)});
@@ -124,6 +189,9 @@ bool ApplyArgument(CommandLineRequest& r, const FormatCatalogue& catalogue, cons
         r.showHelp = true;
     } else if (IsStartOption(argument)) {
         // Start options are not conversion arguments.
+    } else if (IsUnknownSwitch(argument)) {
+        r.fatalErrors << TrFormat("Error, %s is neither a switch nor an existing path!", {argument});
+        return false;
     } else {
         ApplySource(r, argument);
     }
@@ -150,6 +218,36 @@ bool ReadExcludeWordFile(const QString& path, QString& words, QString& error)
     }
     words.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return true;
+}
+
+// The first line, without its line end; the password never reaches a log.
+QString FirstLine(QFile& file)
+{
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+// The open password from "--password-file" or "--password-stdin". Empty on
+// success, else the error line.
+QString ReadPassword(const CommandLineRequest& r, QString& password)
+{
+    QFile file;
+    if (r.passwordFromStdin) {
+        if (!file.open(stdin, QIODevice::ReadOnly))
+            return TrFormat("Error, Cann't read the password from standard input, error reason is %s",
+                            {file.errorString()});
+        password = FirstLine(file);
+        return password.isEmpty() ? Tr("Error, Standard input holds no password!") : QString();
+    }
+    file.setFileName(r.passwordFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return TrFormat("Error, Cann't read the password file %s, error reason is %s",
+                        {r.passwordFile, file.errorString()});
+    password = FirstLine(file);
+    return password.isEmpty() ? TrFormat("Error, The password file %s holds no password!", {r.passwordFile})
+                              : QString();
 }
 
 QString RuleForDestinationFile(const QString& destinationFile)
@@ -185,8 +283,8 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments, const FormatCa
     r.settings.formatIndex = start.formatIndex;
     r.settings.textDelimit = start.textDelimit;
     r.rule = SameFilePathText();
-    for (const QString& argument : arguments)
-        if (!ApplyArgument(r, catalogue, argument))
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        if (!ApplyArgument(r, catalogue, arguments, i))
             break;
     if (!r.destinationFile.isEmpty())
         r.rule = RuleForDestinationFile(r.destinationFile);
@@ -202,6 +300,13 @@ bool RunCommandLine(AppContext& ctx, const QStringList& arguments)
         ctx.log.AddErrorLine(error);
     if (!request.fatalErrors.isEmpty() || request.showHelp)
         return false;
+    if (request.passwordFromStdin || !request.passwordFile.isEmpty()) {
+        const QString error = ReadPassword(request, request.settings.openPassword);
+        if (!error.isEmpty()) {
+            ctx.log.AddErrorLine(error);
+            return false;
+        }
+    }
 
     if (!request.excludeWordFile.isEmpty()) {
         QString words, error;
@@ -247,14 +352,20 @@ QString UsageText()
         "  /s          include sub-folders (the tree is mirrored below /d:)\n"
         "  /e:WORDS    skip files whose path matches a word (words separated by ;)\n"
         "  /ef:FILE    read the exclusion words from a file (one per line)\n"
-        "  /p:PASS     open password of the documents\n"
+        "  /p:PASS     open password of the documents (visible to every user in the\n"
+        "              process list; prefer one of the next two)\n"
+        "  --password-file FILE  the open password is the first line of FILE\n"
+        "  --password-stdin      the open password is the first line of standard input\n"
         "  /t:N        text delimiter 0-6 (spreadsheet sources)\n"
         "  /sr:N       only sheet N (spreadsheets)\n"
         "  /prf:N /prt:N  first and last page (documents, spreadsheets)\n"
         "  /plugin /pluginsave  run the plugin macros\n"
         "  /h          hide the window (a command-line run never shows one)\n"
         "  /?, -h, --help  this text;  --version  the version\n"
+        "  --check     show what a conversion needs and whether it is usable\n"
         "\n"
+        "An argument beginning with / or - that is no switch must be an existing path\n"
+        "(at least its first folder); anything else is an error and nothing is converted.\n"
         "The exit status is the number of errors (at most 255).\n");
 }
 

@@ -25,6 +25,10 @@ struct CommandLineRequest {
     QString rule;             // destination rule text
     QString destinationFile;  // "/dfn:", replaces the rule
     ManualSettings settings;
+    // The open password is read after parsing from a file's or standard
+    // input's first line; the last of /p:, --password-file, --password-stdin wins.
+    QString passwordFile;
+    bool passwordFromStdin = false;
     bool showHelp = false;
     bool haveSource = false;
     // Errors that end the run before anything is converted, in order.

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/CommandLine.h"
+#include "app/DependencyCheck.h"
 #include "base/DataDirs.h"
 #include "app/InstanceLock.h"
 #include "base/Language.h"
@@ -107,6 +108,17 @@ int RunConversionCommandLine(const QStringList& arguments)
     return Shutdown(ctx);
 }
 
+// What a conversion depends on; the status counts what is missing. Reads
+// set.ini but never creates it.
+int RunCheckCommand()
+{
+    ProgramSettings settings(DataDir());
+    settings.Load(false);
+    const std::vector<DependencyItem> items = CheckDependencies(settings.ghostscriptPath);
+    Print(stdout, DependencyReport(items));
+    return std::min(MissingDependencyCount(items), kMaxExitStatus);
+}
+
 // The watches without any window, until SIGINT or SIGTERM.
 int RunWatchMode()
 {
@@ -138,6 +150,8 @@ int RunProgram(int argc, char** argv)
         Print(stdout, QStringLiteral("Slidewright") + VersionText() + u'\n');
         return 0;
     }
+    if (arguments.contains(QStringLiteral("--check")))
+        return RunCheckCommand();
     if (std::any_of(arguments.begin(), arguments.end(), IsHelpArgument)) {
         Print(stdout, UsageText());
         return 0;

@@ -50,9 +50,14 @@ void ConversionService::stop()
     m_queue.clear();
     for (Running& running : m_running)
         running.cancel.cancel();
-    if (notConverted > 0)
-        m_log.AddLogLine(TrFormat("The run was stopped: %d files were not converted",
-                                  {QString::number(notConverted)}));
+    // One line for the run rather than one per file: with several workers
+    // the files that happened to be running are no different from those
+    // that were still queued.
+    if (notConverted > 0) {
+        m_log.AddErrorLine(TrFormat("The run was stopped: %d files were not converted",
+                                    {QString::number(notConverted)}));
+        m_errors += notConverted;
+    }
     m_total = m_done + m_running.size();
     emit progress(m_done, m_total, QString());
     finishRunIfIdle();
@@ -122,12 +127,13 @@ void ConversionService::onJobDone(qint64 id, const QString& message)
     if (it == m_running.constEnd())
         return;
     const ConversionJob job = it->job;
+    const bool stopped = it->cancel.cancelled();
     m_running.erase(it);
     m_busyDestinations.remove(job.destination);
     ++m_done;
     if (message.isEmpty()) {
         m_log.AddSuccessLine(job.source, job.destination);
-    } else {
+    } else if (!stopped) {
         ++m_errors;
         m_log.AddErrorLine(
             TrFormat("Error, Cann't convert %s! Error Reason is %s", {job.source, message}));

@@ -2,6 +2,7 @@
 
 #include "base/Language.h"
 #include "convert/ConvertOneFile.h"
+#include "engine/ConversionRequest.h"
 
 #include <QPointer>
 
@@ -28,7 +29,7 @@ public:
         if (context.cancel.cancelled())
             return Stopped();
         try {
-            return RunOfficeStage(context, job.source, job.destination, job.formatCode, job.options);
+            return BeginConversion(context, job.source, job.destination, job.formatCode, job.options);
         } catch (const std::exception& e) {
             OfficeStageResult failed;
             failed.message = QString::fromUtf8(e.what());
@@ -57,7 +58,7 @@ QString RunOutputStep(const ConversionJob& job, const EngineContext& context,
         DiscardOfficeStage(office);
         return Tr("the conversion was stopped");
     }
-    QString message = RunOutputStage(context, office, job.destination, job.options);
+    QString message = FinishConversion(context, office, job.destination, job.options);
     if (message.isEmpty() && job.deleteSource)
         message = DeleteConvertedSource(job.source);
     return message;

@@ -42,10 +42,10 @@ bool CopyFileRetrying(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
-bool ConvertDocument(const QString& source, const QString& destination, const QString& formatCode,
-                     const QString& options, QString& message)
+OfficeStageResult BeginConversion(const EngineContext& ctx, const QString& source,
+                                  const QString& destination, const QString& formatCode,
+                                  const QString& options)
 {
-    message.clear();
     QString workSource = source;
     QString copyMade;
     if (source.contains(u'[') || source.contains(u']')) {
@@ -55,19 +55,31 @@ bool ConvertDocument(const QString& source, const QString& destination, const QS
             copyMade = copy;
         workSource = copy.isEmpty() ? ReplaceBrackets(source) : copy;
     }
-    const QString workDestination = ReplaceBrackets(destination);
+    OfficeStageResult result;
+    try {
+        result = RunOfficeStage(ctx, workSource, ReplaceBrackets(destination), formatCode, options);
+    } catch (...) {
+        if (!copyMade.isEmpty())
+            QFile::remove(copyMade);
+        throw;
+    }
+    result.sourceCopy = copyMade;
+    return result;
+}
 
-    struct RemoveCopy {
-        QString path;
-        ~RemoveCopy()
-        {
-            if (!path.isEmpty())
-                QFile::remove(path);
-        }
-    } removeCopy{copyMade};
+QString FinishConversion(const EngineContext& ctx, const OfficeStageResult& office,
+                         const QString& destination, const QString& options)
+{
+    return RunOutputStage(ctx, office, ReplaceBrackets(destination), options);
+}
 
-    const bool ok = DriveConversion(workSource, workDestination, formatCode, options, message);
-    return ok && message.isEmpty();
+bool ConvertDocument(const QString& source, const QString& destination, const QString& formatCode,
+                     const QString& options, QString& message)
+{
+    const EngineContext ctx = DefaultEngineContext();
+    const OfficeStageResult office = BeginConversion(ctx, source, destination, formatCode, options);
+    message = FinishConversion(ctx, office, destination, options);
+    return message.isEmpty();
 }
 
 }  // namespace sw

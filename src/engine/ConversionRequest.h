@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/Driver.h"
+
 #include <QString>
 
 namespace sw {
@@ -9,6 +11,17 @@ namespace sw {
 // (std::exception); the caller turns them into the message.
 bool ConvertDocument(const QString& source, const QString& destination, const QString& formatCode,
                      const QString& options, QString& message);
+
+// ConvertDocument in two steps, for a worker whose office takes the next
+// file while Ghostscript writes this one. The first makes bracket-free
+// names (a copy of the source when needed) and runs the office step; the
+// second runs Ghostscript and removes every temporary file. BeginConversion
+// throws std::invalid_argument for a FormatCode that is not a number.
+OfficeStageResult BeginConversion(const EngineContext& ctx, const QString& source,
+                                  const QString& destination, const QString& formatCode,
+                                  const QString& options);
+QString FinishConversion(const EngineContext& ctx, const OfficeStageResult& office,
+                         const QString& destination, const QString& options);
 
 // Every "[" becomes "(" and every "]" becomes ")".
 QString ReplaceBrackets(const QString& path);

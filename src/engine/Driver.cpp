@@ -185,6 +185,8 @@ void DiscardOfficeStage(const OfficeStageResult& office)
     // The rendering may hold decrypted content: it never outlives the job.
     if (!office.spoolFile.isEmpty())
         QFile::remove(office.spoolFile);
+    if (!office.sourceCopy.isEmpty())
+        QFile::remove(office.sourceCopy);
 }
 
 EngineContext DefaultEngineContext()

@@ -27,6 +27,7 @@ struct OfficeStageResult {
     QString message;           // not empty: the conversion failed here
     QString ghostscriptInput;  // the file Ghostscript reads
     QString spoolFile;         // the office's rendering, removed after the output step
+    QString sourceCopy;        // a bracket-free copy of the source, removed likewise
 };
 
 // The first step: checks, then the host renders the document into the spool

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -31,12 +33,14 @@ protected:
         ASSERT_TRUE(work.isValid());
     }
 
-    QProcess* Start(const QStringList& args)
+    QProcess* Start(const QStringList& args, const QStringList& extraEnv = {})
     {
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("SLIDEWRIGHT_HOME", home.path());
         env.insert("XDG_RUNTIME_DIR", home.path());
+        for (const QString& pair : extraEnv)
+            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(work.path());
         p->start(kBinary, args);
@@ -106,6 +110,37 @@ bool AnyGhostscriptReading(const QString& path)
                 return true;
     }
     return false;
+}
+
+QString LineStarting(const QString& text, const QString& start)
+{
+    for (const QString& line : text.split('\n'))
+        if (line.startsWith(start))
+            return line;
+    return {};
+}
+
+// The number of text lines from the word first to the word last on a page
+// of a PDF, by their positions.
+int LinesBetweenWords(const QString& pdf, int page, const QString& first, const QString& last)
+{
+    QProcess p;
+    const QString n = QString::number(page);
+    p.start("pdftotext", {"-f", n, "-l", n, "-bbox", pdf, "-"});
+    p.waitForFinished();
+    static const QRegularExpression word("yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    QSet<QString> lineTops;
+    bool inside = false;
+    for (auto m = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
+        const auto w = m.next();
+        inside = inside || w.captured(2) == first;
+        if (!inside)
+            continue;
+        lineTops.insert(w.captured(1));
+        if (w.captured(2) == last)
+            return int(lineTops.size());
+    }
+    return 0;
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms)
@@ -258,13 +293,20 @@ TEST_F(CliTest, SigtermEndsTheRunCleanly)
 {
     PutText("loop/forever.ps", "%!PS\n{ 1 pop } loop\n");
     Put("colorcir.ps", "loop/later.ps");
+    // One at a time, so that later.ps is still waiting when the signal comes.
+    QFile ini(home.filePath("set.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Quillmark\\Slidewright]\r\nParallel Conversions=1\r\n");
+    ini.close();
     QProcess* p = Start({In("loop/*.ps"), "/f:-1", "/d:" + In("out")});
     const qint64 pid = p->processId();
     ASSERT_TRUE(WaitFor([&] { return GhostscriptRunningUnder(pid); }, 20000));
     ::kill(pid, SIGTERM);
     const CliRun r = Finish(p, 20000);
-    // The interrupted file plus the interruption itself.
+    // The line of the stopped run (two files not converted) and the
+    // interruption itself.
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("2 files were not converted")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("interrupted")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(In("out/later.pdf")));
     EXPECT_FALSE(AnyGhostscriptReading(In("loop/forever.ps")));
@@ -291,4 +333,126 @@ TEST_F(CliTest, PresentationTreeToPngPagesWithTheOffice)
     ps.start("pgrep", {"-f", "UserInstallation=file://" + QDir::tempPath() + "/slidewright-office"});
     ps.waitForFinished();
     EXPECT_NE(ps.exitCode(), 0) << ps.readAllStandardOutput().toStdString();
+}
+
+// Switch-like text that is no switch, or a switch without its value, is an
+// error line naming it, and nothing is converted; a real path beginning with
+// "-" is still a source.
+TEST_F(CliTest, UnknownSwitchesConvertNothing)
+{
+    Put("colorcir.ps", "x.ps");
+    Put("colorcir.ps", "in/t.ps");
+    const struct {
+        QStringList args;
+        QString named;
+    } cases[] = {
+        {{"--frobnicate", "/f:-1"}, "--frobnicate"},
+        {{In("in/*.ps"), "/zzz", "/f:-1"}, "/zzz"},
+        {{In("in/*.ps"), "/f:"}, "/f:"},
+        {{In("in/*.ps"), "/f:-1", "/d:"}, "/d:"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = Exec(c.args);
+        EXPECT_NE(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("Error, ") && r.err.contains(c.named)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(In("x.pdf")));
+    EXPECT_FALSE(QFile::exists(In("in/t.pdf")));
+
+    Put("colorcir.ps", "-dash.ps");
+    const CliRun dash = Exec({"-dash.ps", "/f:-1"});
+    EXPECT_EQ(dash.exitCode, 0) << dash.err.toStdString();
+    EXPECT_TRUE(QFile::exists(In("-dash.pdf")));
+}
+
+// The open password from a file or standard input opens an encrypted
+// presentation like /p: does, without being on the command line.
+TEST_F(CliTest, PasswordFromFileOrStandardInput)
+{
+    Put("testPPT_protected_passtika.pptx", "enc/secret.pptx");
+    PutText("pw.txt", "tika\r\nsecond line\n");
+    PutText("empty.txt", "");
+
+    const CliRun fromFile = Exec({In("enc/*.pptx"), "/f:-1", "/d:" + In("o1"), "--password-file", In("pw.txt")});
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err.toStdString();
+    EXPECT_TRUE(QFile::exists(In("o1/secret.pdf")));
+
+    QProcess* p = Start({In("enc/*.pptx"), "/f:-1", "/d:" + In("o2"), "--password-stdin"});
+    p->write("tika\n");
+    p->closeWriteChannel();
+    const CliRun fromStdin = Finish(p);
+    EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin.err.toStdString();
+    EXPECT_TRUE(QFile::exists(In("o2/secret.pdf")));
+
+    const struct {
+        QStringList args;
+        const char* text;
+    } failures[] = {
+        {{"--password-file", In("no-such-file")}, "password file"},
+        {{"--password-file", In("empty.txt")}, "holds no password"},
+        {{"--password-stdin"}, "Standard input holds no password"},
+    };
+    for (const auto& f : failures) {
+        QProcess* run = Start(QStringList{In("enc/*.pptx"), "/f:-1", "/d:" + In("o3")} + f.args);
+        run->closeWriteChannel();
+        const CliRun r = Finish(run);
+        EXPECT_EQ(r.exitCode, 1) << f.text << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(f.text)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QDir(In("o3")).exists());
+}
+
+// --check: here everything is installed, and Calibri is set in its
+// metric-compatible family (the set-up installs Carlito). This checks the
+// fonts fontconfig hands the office, not the rendered pages.
+TEST_F(CliTest, CheckReportsWhatAConversionNeeds)
+{
+    const CliRun r = Exec({"--check"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    auto line = [&](const QString& start) { return LineStarting(r.out, start); };
+    EXPECT_TRUE(line("office ").contains(QRegularExpression(" ok .*soffice\\.bin, LibreOffice \\d+\\.\\d+")))
+        << r.out.toStdString();
+    EXPECT_TRUE(line("Ghostscript ").contains(QRegularExpression(" ok .*/gs, \\d+\\.\\d+"))) << r.out.toStdString();
+    for (const char* folder : {"data folder ", "temporary folder ", "spool folder "})
+        EXPECT_TRUE(line(folder).contains(" ok ")) << folder << "\n" << r.out.toStdString();
+    EXPECT_TRUE(line("font Calibri ").contains("Carlito (metric-compatible)")) << r.out.toStdString();
+    EXPECT_TRUE(line("font Times New Roman ").contains("Liberation Serif (metric-compatible)"));
+    EXPECT_TRUE(line("font MS PGothic (Japanese) ").contains("glyphs")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Everything a conversion needs is usable."));
+    // The check reads set.ini but does not create it.
+    EXPECT_FALSE(QFile::exists(home.filePath("set.ini")));
+
+    // Without any Ghostscript the check fails and names what is missing.
+    WriteSetting("Ghostscript Path", "/nowhere/gs");
+    const CliRun missing = Finish(Start({"--check"}, {"PATH=/nonexistent"}));
+    EXPECT_NE(missing.exitCode, 0) << missing.out.toStdString();
+    const QString gsLine = LineStarting(missing.out, "Ghostscript ");
+    EXPECT_TRUE(gsLine.contains("MISSING") && gsLine.contains("/nowhere/gs")) << missing.out.toStdString();
+}
+
+// Slide 5 of a deck set in Calibri: in Calibri's metrics its title takes
+// three lines above the chart; in a wider family it takes four, and the last
+// ("less likely to graduate") is hidden behind the chart although it stays in
+// the text layer. Hiding the metric-compatible families from fontconfig
+// brings that back, and --check then warns about Calibri.
+TEST_F(CliTest, CalibriTitleKeepsItsLinesWithTheMetricCompatibleFamily)
+{
+    Put("aascu.org_hbcu_leadershipsummit_cooper_.pptx", "deck/deck.pptx");
+    PutText("no-crosextra.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                 "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                                 "<selectfont><rejectfont><glob>*/crosextra/*</glob></rejectfont></selectfont>\n"
+                                 "</fontconfig>\n");
+    auto titleLines = [&](const QStringList& env, const QString& out) {
+        const CliRun r = Finish(Start({In("deck/*.pptx"), "/f:-1", "/d:" + In(out)}, env));
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return LinesBetweenWords(In(out + "/deck.pdf"), 5, "Low-income", "graduate");
+    };
+    EXPECT_EQ(titleLines({}, "carlito"), 3);
+
+    const QStringList withoutCarlito = {"FONTCONFIG_FILE=" + In("no-crosextra.conf")};
+    EXPECT_EQ(titleLines(withoutCarlito, "substitute"), 4);
+    const CliRun check = Finish(Start({"--check"}, withoutCarlito));
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const QString calibri = LineStarting(check.out, "font Calibri ");
+    EXPECT_TRUE(calibri.contains(" warning ") && calibri.contains("fonts-crosextra-carlito")) << check.out.toStdString();
 }

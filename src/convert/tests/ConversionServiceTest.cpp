@@ -134,11 +134,13 @@ TEST_F(ConversionServiceTest, StopEndsTheRunAndTheNextRunWorks)
     QElapsedTimer stopping;
     stopping.start();
     ASSERT_TRUE(WaitForRun(finished, 60000));
-    EXPECT_EQ(finished.first().at(0).toInt(), 1);  // the one that was running
+    EXPECT_EQ(finished.first().at(0).toInt(), 3);
     EXPECT_TRUE(QDir(Out()).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << QDir(Out()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
-    EXPECT_TRUE(m_conv->log.DayLogLines().join('\n').contains("3 files were not converted"))
-        << m_conv->log.DayLogLines().join('\n').toStdString();
+    // One line for the run, none for the file that was running.
+    EXPECT_EQ(m_conv->log.ErrorLines().size(), 1) << m_conv->log.ErrorLines().join('\n').toStdString();
+    EXPECT_TRUE(m_conv->log.ErrorLines().join('\n').contains("3 files were not converted"))
+        << m_conv->log.ErrorLines().join('\n').toStdString();
 
     finished.clear();
     m_conv->log.ClearErrors();
