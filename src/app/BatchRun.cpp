@@ -7,6 +7,7 @@
 #include "engine/Host.h"
 #include "engine/OptionBlock.h"
 #include "engine/Shutdown.h"
+#include "gspipe/OutputStaging.h"
 #include "naming/DestinationRule.h"
 #include "naming/ExcludeWords.h"
 #include "naming/FileFinder.h"
@@ -38,7 +39,7 @@ private:
 
 bool IsTemporaryName(const QString& path)
 {
-    return QFileInfo(path).fileName().startsWith(u'~');
+    return QFileInfo(path).fileName().startsWith(u'~') || IsStagingPath(path);
 }
 
 // Waits while another process still writes the source, then deletes it.

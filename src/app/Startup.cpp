@@ -7,6 +7,7 @@
 #include "app/Language.h"
 #include "engine/Host.h"
 #include "engine/OfficeHost.h"
+#include "engine/RunFolder.h"
 #include "engine/Shutdown.h"
 #include "gspipe/Ghostscript.h"
 #include "watch/WatchCommands.h"
@@ -63,6 +64,7 @@ int ExitStatus(const ConversionLog& log)
 int Shutdown(AppContext& ctx)
 {
     ReleaseHost();
+    RemoveRunFolder();
     ctx.log.SaveLogFiles();
     return ExitStatus(ctx.log);
 }
@@ -100,7 +102,9 @@ int RunWatchMode()
     ctx.log.SetEchoToStdout(true);
     PrepareContext(ctx);
     // The service stops its watches, releases the host and saves the logs.
-    return RunWatchService(ctx);
+    const int status = RunWatchService(ctx);
+    RemoveRunFolder();
+    return status;
 }
 
 int RunWatchListCommand(const QStringList& arguments)

@@ -106,15 +106,12 @@ QString PrintPath(const QString& source, const QString& destination, int code, c
 
     QFile::remove(job.spoolFile);
     message = profile.TimeHost([&] { return CurrentHost().PrintToSpool(job); });
-    if (!message.isEmpty())
-        return message;
-
-    message = profile.TimeGhostscript(
-        [&] { return RunGhostscript(GhostscriptPath(), job.spoolFile, destination, options); });
-    // After a failed output step the spool file stays for inspection; the
-    // next print to the same name replaces it.
     if (message.isEmpty())
-        QFile::remove(job.spoolFile);
+        message = profile.TimeGhostscript(
+            [&] { return RunGhostscript(GhostscriptPath(), job.spoolFile, destination, options); });
+    // Whatever the outcome: the spool of an encrypted document is its
+    // decrypted content.
+    QFile::remove(job.spoolFile);
     return message;
 }
 

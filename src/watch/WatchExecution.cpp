@@ -4,6 +4,7 @@
 #include "app/Language.h"
 #include "engine/Host.h"
 #include "engine/Shutdown.h"
+#include "gspipe/OutputStaging.h"
 #include "naming/DestinationRule.h"
 #include "naming/ExcludeWords.h"
 #include "watch/FileSystemWatcher.h"
@@ -188,8 +189,8 @@ void WatchExecution::HandleWatchEvent(const QString& path, qint64 rowId)
     if (!row)
         return;
     const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    // Temporary and lock files of office programs.
-    if (fileName.startsWith(QLatin1Char('~')))
+    // Temporary and lock files of office programs, and our own staged output.
+    if (fileName.startsWith(QLatin1Char('~')) || IsStagingPath(path))
         return;
     const QString exclude = row->ExcludeWords();
     if (!exclude.isEmpty() && MatchExcludeWords(path.toLower(), exclude.toLower()))
