@@ -4,6 +4,7 @@
 #include "engine/Host.h"
 #include "engine/OptionBlock.h"
 #include "gspipe/Ghostscript.h"
+#include "gspipe/OutputStaging.h"
 #include "gspipe/SpoolPrinter.h"
 
 #include <QDir>
@@ -91,6 +92,13 @@ QString PrintPath(const QString& source, const QString& destination, int code, c
     QString message = EnsurePostScriptPrinter();
     if (!message.isEmpty())
         return message;
+    // A destination that can not take the output is named before the office
+    // renders anything, so no decrypted spool is made for nothing.
+    {
+        const OutputStaging probe(destination, {});
+        if (!probe.Error().isEmpty())
+            return probe.Error();
+    }
 
     PrintJob job;
     job.source = source.trimmed();

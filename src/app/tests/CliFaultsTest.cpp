@@ -16,11 +16,15 @@
 
 #include <csignal>
 #include <functional>
+#include <ostream>
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sched.h>
 #include <unistd.h>
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -288,7 +288,7 @@ TEST_F(CliTest, PresentationTreeToPngPagesWithTheOffice)
     EXPECT_FALSE(QFile::exists(In("out/2026/broken-01.png")));
 
     QProcess ps;
-    ps.start("pgrep", {"-f", "UserInstallation=file://" + QDir::tempPath() + "/slidewright-office"});
+    ps.start("pgrep", {"-f", "UserInstallation=file://" + QDir::tempPath() + "/slidewright-"});
     ps.waitForFinished();
     EXPECT_NE(ps.exitCode(), 0) << ps.readAllStandardOutput().toStdString();
 }
