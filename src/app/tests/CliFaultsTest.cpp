@@ -221,7 +221,7 @@ TEST_F(CliFaultsTest, KilledRunLeavesNothingTheNextRunKeeps)
 {
     QByteArray ps = "%!PS\n";
     for (int page = 1; page <= 40; ++page)
-        ps += "1 1 600 { dup 37 mul 600 mod exch dup 53 mul 780 mod exch 20 mod 10 add 0 360 arc "
+        ps += "1 1 1500 { dup 37 mul 600 mod exch dup 53 mul 780 mod exch 20 mod 10 add 0 360 arc "
               "0.5 setgray fill } for showpage\n";
     PutText("in/many.ps", ps);
     QProcess* first = Start({In("in/many.ps"), "/f:-6", "/d:" + In("out")});

@@ -37,6 +37,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("SLIDEWRIGHT_HOME", home.path());
         env.insert("XDG_RUNTIME_DIR", home.path());
+        env.insert("TMPDIR", temp.path());
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(work.path());
         p->start(kBinary, args);
@@ -80,6 +81,7 @@ protected:
 
     QTemporaryDir home;
     QTemporaryDir work;
+    QTemporaryDir temp;  // the run's TMPDIR: its office is told apart from others'
 };
 
 // Ghostscript reads its switches from a file, so it is found as a child
@@ -269,6 +271,8 @@ TEST_F(CliTest, SigtermEndsTheRunCleanly)
     EXPECT_FALSE(QFile::exists(In("out/later.pdf")));
     EXPECT_FALSE(AnyGhostscriptReading(In("loop/forever.ps")));
     EXPECT_TRUE(QFile::exists(home.filePath("error.log")));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 // Presentations through the real office: a mirrored tree of PNG pages, a
@@ -288,7 +292,10 @@ TEST_F(CliTest, PresentationTreeToPngPagesWithTheOffice)
     EXPECT_FALSE(QFile::exists(In("out/2026/broken-01.png")));
 
     QProcess ps;
-    ps.start("pgrep", {"-f", "UserInstallation=file://" + QDir::tempPath() + "/slidewright-"});
+    ps.start("pgrep", {"-f", "UserInstallation=file://" + temp.path() + "/"});
     ps.waitForFinished();
     EXPECT_NE(ps.exitCode(), 0) << ps.readAllStandardOutput().toStdString();
+    // No profile, spool, office temporary file or Ghostscript folder stays.
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
