@@ -15,7 +15,16 @@ struct AppContext {
           log(conversion.log), catalogue(conversion.catalogue), gsSettings(conversion.gsSettings),
           batch(conversion)
     {
+        ApplySettings();
+        // The limits, the Ghostscript path and the number of workers take
+        // effect when they change, not only at start.
+        QObject::connect(&settings, &ProgramSettings::changed, &batch, [this] { ApplySettings(); });
+    }
+
+    void ApplySettings()
+    {
         conversion.deleteSourceAfterConversion = settings.deleteSourceAfterConversion;
+        conversion.service.setSettings(settings.ServiceSettingsFromOptions());
     }
 
     QString dataDir;

@@ -4,6 +4,7 @@
 #include "base/Shutdown.h"
 #include "convert/OptionBlockBuilder.h"
 #include "engine/Host.h"
+#include "gspipe/OutputStaging.h"
 #include "naming/DestinationRule.h"
 #include "naming/ExcludeWords.h"
 #include "naming/FileFinder.h"
@@ -18,7 +19,7 @@ namespace {
 
 bool IsTemporaryName(const QString& path)
 {
-    return QFileInfo(path).fileName().startsWith(u'~');
+    return QFileInfo(path).fileName().startsWith(u'~') || IsStagingPath(path);
 }
 
 }  // namespace

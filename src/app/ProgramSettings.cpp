@@ -67,8 +67,8 @@ bool Same(const QString& a, const QString& b)
 
 }  // namespace
 
-ProgramSettings::ProgramSettings(const QString& dataDir)
-    : m_path(dataDir + QStringLiteral("/set.ini"))
+ProgramSettings::ProgramSettings(const QString& dataDir, QObject* parent)
+    : QObject(parent), m_path(dataDir + QStringLiteral("/set.ini"))
 {
 }
 
@@ -136,6 +136,7 @@ void ProgramSettings::Load(bool createWhenMissing)
     for (const QString& key : keys)
         if (ini.HasKey(kSection, key))
             Apply(key, ini.Value(kSection, key));
+    emit changed(QString());
 }
 
 void ProgramSettings::Write(const QString& key, const QString& value)
@@ -147,6 +148,18 @@ void ProgramSettings::Write(const QString& key, const QString& value)
         return;
     ini.SetValue(kSection, key, value);
     ini.Save();
+    emit changed(key);
+}
+
+ServiceSettings ProgramSettings::ServiceSettingsFromOptions() const
+{
+    ServiceSettings service;
+    service.limits.ghostscriptTimeLimitSec = ghostscriptTimeLimit;
+    service.limits.conversionTimeLimitSec = conversionTimeLimit;
+    service.limits.restartAfterConversions = officeRestartAfter;
+    service.parallelConversions = parallelConversions;
+    service.ghostscriptPath = ghostscriptPath;
+    return service;
 }
 
 }  // namespace sw

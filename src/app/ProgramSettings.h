@@ -1,16 +1,19 @@
 #pragma once
 #include "convert/ServiceSettings.h"
 
+#include <QObject>
 #include <QString>
 
 namespace sw {
 
 // The options in set.ini, section "Quillmark\Slidewright". Every change is
 // written at once (atomically); a command-line run reads but never writes
-// except to create the file at first start.
-class ProgramSettings {
+// except to create the file at first start. Every change is announced, so
+// that what depends on it (the conversion service's limits) follows at once.
+class ProgramSettings : public QObject {
+    Q_OBJECT
 public:
-    explicit ProgramSettings(const QString& dataDir);
+    explicit ProgramSettings(const QString& dataDir, QObject* parent = nullptr);
 
     // Reads the section, or creates it with the nine default keys.
     void Load(bool createWhenMissing = true);
@@ -42,6 +45,13 @@ public:
     // Writes one key of the section (the toggles of the windows).
     void Write(const QString& key, const QString& value);
     void WriteBool(const QString& key, bool value) { Write(key, value ? "1" : "0"); }
+
+    // What the conversion service runs with, from these options.
+    ServiceSettings ServiceSettingsFromOptions() const;
+
+signals:
+    // A key was written, or the file was (re)loaded (key empty).
+    void changed(const QString& key);
 
 private:
     // Takes one stored value into its option; unknown keys are ignored.

@@ -8,6 +8,7 @@
 #include "base/Language.h"
 #include "engine/Host.h"
 #include "engine/OfficeHost.h"
+#include "base/RunFolder.h"
 #include "base/Shutdown.h"
 #include "gspipe/Ghostscript.h"
 #include "app/WatchCommands.h"
@@ -41,14 +42,6 @@ void PrepareContext(AppContext& ctx)
     ctx.log.LoadDayLog();
     ctx.settings.Load();
     ctx.log.SetCreateLogFile(ctx.settings.createLogFile);
-    ctx.conversion.deleteSourceAfterConversion = ctx.settings.deleteSourceAfterConversion;
-    ServiceSettings service;
-    service.limits.ghostscriptTimeLimitSec = ctx.settings.ghostscriptTimeLimit;
-    service.limits.conversionTimeLimitSec = ctx.settings.conversionTimeLimit;
-    service.limits.restartAfterConversions = ctx.settings.officeRestartAfter;
-    service.parallelConversions = ctx.settings.parallelConversions;
-    service.ghostscriptPath = ctx.settings.ghostscriptPath;
-    ctx.conversion.service.setSettings(service);
     SetConfiguredGhostscriptPath(ctx.settings.ghostscriptPath);
     SetHostKind(QStringLiteral("powerpoint"));
 
@@ -67,7 +60,9 @@ int ExitStatus(const ConversionLog& log)
 // Release the host, save the logs, count the errors.
 int Shutdown(AppContext& ctx)
 {
+    ctx.conversion.service.releaseWorkers();
     ReleaseHost();
+    RemoveRunFolder();
     ctx.log.SaveLogFiles();
     return ExitStatus(ctx.log);
 }
@@ -126,7 +121,10 @@ int RunWatchMode()
     ctx.log.SetEchoToStdout(true);
     PrepareContext(ctx);
     // The service stops its watches, releases the host and saves the logs.
-    return RunWatchService(ctx);
+    const int status = RunWatchService(ctx);
+    ctx.conversion.service.releaseWorkers();
+    RemoveRunFolder();
+    return status;
 }
 
 int RunWatchListCommand(const QStringList& arguments)

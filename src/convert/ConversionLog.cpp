@@ -73,17 +73,22 @@ QString ConversionLog::ErrorLogFileName() const
 
 void ConversionLog::AddLogLine(const QString& text)
 {
+    AddLine(text, false);
+}
+
+void ConversionLog::AddLine(const QString& text, bool isError)
+{
     m_dayLogLines.append(text);
     if (m_echoStdout)
         Print(stdout, text);
-    emit lineAdded(text);
+    emit lineAdded(text, isError);
 }
 
 void ConversionLog::AddErrorLine(const QString& message)
 {
     m_errorLines.append(message);
     const QString line = TimeStamp() + QStringLiteral("   ") + message;
-    AddLogLine(line);
+    AddLine(line, true);
     if (m_echoStderr)
         Print(stderr, line);
     SaveLogFiles();

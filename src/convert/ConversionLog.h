@@ -32,11 +32,13 @@ public:
     QString ErrorLogFileName() const;
 
 signals:
-    void lineAdded(const QString& line);
+    void lineAdded(const QString& line, bool isError);
     // A file could not be written: "Error, reason is %s".
     void saveFailed(const QString& message);
 
 private:
+    void AddLine(const QString& text, bool isError);
+
     QString m_dataDir;
     QStringList m_errorLines;
     QStringList m_dayLogLines;

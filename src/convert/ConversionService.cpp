@@ -21,10 +21,17 @@ ConversionService::ConversionService(ConversionLog& log, ConversionWorker::HostF
 
 ConversionService::~ConversionService()
 {
+    releaseWorkers();
+}
+
+void ConversionService::releaseWorkers()
+{
     m_queue.clear();
     for (Running& running : m_running)
         running.cancel.cancel();
     m_workers.clear();
+    m_running.clear();
+    m_busyDestinations.clear();
 }
 
 void ConversionService::setSettings(const ServiceSettings& settings)

@@ -39,6 +39,10 @@ public:
     // many files were not converted. A new submit afterwards works as ever.
     void stop();
 
+    // Ends the workers and quits their offices; waits for that (program
+    // end only). Jobs submitted afterwards start new workers.
+    void releaseWorkers();
+
     bool idle() const { return m_queue.isEmpty() && m_running.isEmpty(); }
     int queuedCount() const { return m_queue.size(); }
     int runningCount() const { return m_running.size(); }

@@ -4,6 +4,7 @@
 #include "engine/Host.h"
 #include "base/OptionBlock.h"
 #include "gspipe/Ghostscript.h"
+#include "gspipe/OutputStaging.h"
 #include "gspipe/SpoolPrinter.h"
 
 #include <QDir>
@@ -93,6 +94,15 @@ OfficeStageResult PrintPath(const EngineContext& ctx, const QString& source, con
     result.message = EnsurePostScriptPrinter();
     if (!result.message.isEmpty())
         return result;
+    // A destination that can not take the output is named before the office
+    // renders anything, so no decrypted spool is made for nothing.
+    {
+        const OutputStaging probe(destination, {});
+        if (!probe.Error().isEmpty()) {
+            result.message = probe.Error();
+            return result;
+        }
+    }
 
     PrintJob job;
     job.source = source.trimmed();

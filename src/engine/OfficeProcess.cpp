@@ -1,8 +1,10 @@
 #include "engine/OfficeProcess.h"
 
 #include "base/Language.h"
+#include "base/RunFolder.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -42,8 +46,26 @@ int OpenPidFd(qint64 pid)
 
 QString OslPipePath(const QString& name)
 {
-    // Where the office's runtime puts the socket of a named pipe.
+    // Where the office's runtime puts the socket of a named pipe: /tmp
+    // whatever TMPDIR says.
     return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(name);
+}
+
+// The office's single-instance pipe, named after its profile: the MD5 of the
+// profile URL as UTF-16 in memory order, each byte in hex without padding.
+QString InstancePipePath(const QString& profileUrl)
+{
+    const QByteArray utf16(reinterpret_cast<const char*>(profileUrl.utf16()),
+                           profileUrl.size() * qsizetype(sizeof(char16_t)));
+    QString hex;
+    for (const char byte : QCryptographicHash::hash(utf16, QCryptographicHash::Md5))
+        hex += QString::number(static_cast<uchar>(byte), 16);
+    return OslPipePath(QStringLiteral("SingleOfficeIPC_") + hex);
+}
+
+QString ProfileUrl(const QString& profileDir)
+{
+    return QUrl::fromLocalFile(profileDir).toString(QUrl::FullyEncoded);
 }
 
 }  // namespace
@@ -62,13 +84,18 @@ OfficeProcess::~OfficeProcess()
 
 QString OfficeProcess::ProfileDir() const
 {
-    return profile_ ? profile_->path() : QString();
+    return profile_ ? profile_->filePath(QStringLiteral("profile")) : QString();
+}
+
+QString OfficeProcess::TempDir() const
+{
+    return profile_ ? profile_->filePath(QStringLiteral("tmp")) : QString();
 }
 
 void OfficeProcess::WriteProfileDefaults()
 {
-    QDir(profile_->path()).mkpath(QStringLiteral("user"));
-    QFile xcu(profile_->path() + QStringLiteral("/user/registrymodifications.xcu"));
+    QDir(ProfileDir()).mkpath(QStringLiteral("user"));
+    QFile xcu(ProfileDir() + QStringLiteral("/user/registrymodifications.xcu"));
     if (xcu.open(QIODevice::WriteOnly | QIODevice::Truncate))
         xcu.write(kProfileDefaults);
 }
@@ -77,14 +104,25 @@ QString OfficeProcess::MakeProfile()
 {
     if (profile_)
         return {};
-    profile_ = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                               QStringLiteral("/slidewright-office-XXXXXX"));
-    if (!profile_->isValid()) {
-        const QString reason = profile_->errorString();
+    // In the run folder: the profile and the office's temporary files (its
+    // lu*.tmp) go with it, also after a killed run; Ghostscript jobs have
+    // temporary folders of their own and never reach this one.
+    QString reason;
+    const QString runFolder = RunFolder(&reason);
+    if (runFolder.isEmpty())
+        return TrFormat("Can not create the office profile folder: %s", {reason});
+    profile_ = std::make_unique<QTemporaryDir>(runFolder + QStringLiteral("/office-XXXXXX"));
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!profile_->isValid() || !QDir().mkdir(ProfileDir(), owner) || !QDir().mkdir(TempDir(), owner)) {
+        reason = profile_->isValid() ? QString::fromLocal8Bit(std::strerror(errno)) : profile_->errorString();
         profile_.reset();
         return TrFormat("Can not create the office profile folder: %s", {reason});
     }
     WriteProfileDefaults();
+    // The office's sockets live in /tmp: should this process be killed, the
+    // next run removes them with the run folder.
+    RegisterLeftoverSocket(OslPipePath(pipeName_));
+    RegisterLeftoverSocket(InstancePipePath(ProfileUrl(ProfileDir())));
     return {};
 }
 
@@ -112,8 +150,7 @@ QString OfficeProcess::Launch(bool initOnly)
     process_ = std::make_unique<QProcess>();
     process_->setProgram(binary_);
     QStringList args{
-        QStringLiteral("-env:UserInstallation=") +
-            QUrl::fromLocalFile(profile_->path()).toString(QUrl::FullyEncoded),
+        QStringLiteral("-env:UserInstallation=") + ProfileUrl(ProfileDir()),
         initOnly ? QStringLiteral("--terminate_after_init")
                  : QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext")
                        .arg(pipeName_),
@@ -128,8 +165,10 @@ QString OfficeProcess::Launch(bool initOnly)
     // What the soffice script would set.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SAL_ENABLE_FILE_LOCKING"), QStringLiteral("1"));
+    for (const char* name : {"TMPDIR", "TEMP", "TMP"})
+        env.insert(QString::fromLatin1(name), TempDir());
     process_->setProcessEnvironment(env);
-    process_->setWorkingDirectory(profile_->path());
+    process_->setWorkingDirectory(ProfileDir());
     process_->setStandardInputFile(QProcess::nullDevice());
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(QProcess::nullDevice());
@@ -195,7 +234,10 @@ void OfficeProcess::Stop(int graceMs)
     if (fd >= 0)
         ::close(fd);
     pid_.store(0);
+    // A killed office leaves its sockets behind.
     QFile::remove(OslPipePath(pipeName_));
+    if (profile_)
+        QFile::remove(InstancePipePath(ProfileUrl(ProfileDir())));
     profile_.reset();  // removes the folder
 }
 

@@ -9,8 +9,9 @@ class QTemporaryDir;
 
 namespace sw {
 
-// One soffice.bin child: headless, with a private profile folder and a
-// private pipe name, killed with this process should it die first.
+// One soffice.bin child: headless, with a private profile and temporary
+// folder in the run folder and a private pipe name, killed with this
+// process should it die first.
 class OfficeProcess {
 public:
     explicit OfficeProcess(QString binary);
@@ -27,6 +28,7 @@ public:
     QString PrepareProfile();
     QString PipeName() const { return pipeName_; }
     QString ProfileDir() const;
+    QString TempDir() const;  // the office's TMPDIR
     qint64 Pid() const { return pid_.load(); }
 
     // Whether it still runs (reaps it when it has ended).

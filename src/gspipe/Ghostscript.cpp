@@ -3,6 +3,7 @@
 #include "base/DataDirs.h"
 #include "base/Language.h"
 #include "base/ProcessRunner.h"
+#include "base/RunFolder.h"
 #include "gspipe/GhostscriptArgs.h"
 #include "gspipe/OutputStaging.h"
 #include "gspipe/SpoolPrinter.h"
@@ -120,6 +121,25 @@ QString PasswordNotice(const QString& output)
     return {};
 }
 
+// pdfwrite reports a failed write of its output only when it closes the
+// device, in a line of its own, and still ends with exit code 0.
+QString DeviceCloseError(const QString& output)
+{
+    static const QRegularExpression closing(QStringLiteral("ERROR: (.*) on closing \\S+ device"));
+    const QRegularExpressionMatch match = closing.match(output);
+    return match.hasMatch() ? match.captured(0).mid(7) : QString();
+}
+
+// The inherited environment with the job's own temporary folder in every
+// variable Ghostscript (or a tool it starts) looks at.
+QProcessEnvironment JobEnvironment(const QString& tempFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"TMPDIR", "TEMP", "TMP"})
+        env.insert(QString::fromLatin1(name), tempFolder);
+    return env;
+}
+
 QString LastOutputLine(const QString& output)
 {
     const QStringList lines = output.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")),
@@ -209,13 +229,23 @@ QString RunGhostscript(const QString& gsPath, const QString& input, const QStrin
 {
     if (gsPath.isEmpty())
         return GhostscriptMissingMessage();
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/slidewright-gs-XXXXXX"));
+    QString error;
+    const QString runFolder = RunFolder(&error);
+    if (runFolder.isEmpty())
+        return TrFormat("can not save %s", {error});
+    QTemporaryDir work(runFolder + QStringLiteral("/gs-XXXXXX"));
     if (!work.isValid())
         return TrFormat("can not save %s", {work.errorString()});
+    // Under -dSAFER a job may still read, write and delete files in its
+    // temporary folder: it gets an empty one of its own, so it reaches
+    // nothing else (not /tmp, the spool or the office's profile).
+    const QString jobTemp = work.filePath(QStringLiteral("tmp"));
+    if (!QDir().mkdir(jobTemp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return TrFormat("can not save %s", {jobTemp});
 
     QStringList words = SplitOptionWords(ReadOptionValue(options, QStringLiteral("ghostscript=")));
     EnsureOwnerPassword(words);
-    QString error = HideSecrets(words, work.path());
+    error = HideSecrets(words, work.path());
     if (!error.isEmpty())
         return error;
 
@@ -233,6 +263,8 @@ QString RunGhostscript(const QString& gsPath, const QString& input, const QStrin
     }
 
     OutputStaging staging(output, ReadOptionValue(options, QStringLiteral("filenameformat=")));
+    if (!staging.Error().isEmpty())
+        return staging.Error();
     // Absolute paths begin with "/", so Ghostscript never takes them for a
     // switch, an "@" file, a pipe or a device.
     QStringList arguments = {QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
@@ -247,6 +279,7 @@ QString RunGhostscript(const QString& gsPath, const QString& input, const QStrin
     const int limitSec = timeLimitSec;
     runOptions.timeLimitMs = limitSec > 0 ? limitSec * 1000 : 0;
     runOptions.cancel = cancel;
+    runOptions.environment = JobEnvironment(jobTemp);
     const ProcessResult result = RunConsoleCapture(gsPath, arguments, runOptions);
 
     if (!result.started)
@@ -261,15 +294,24 @@ QString RunGhostscript(const QString& gsPath, const QString& input, const QStrin
         error = PasswordNotice(result.output);
         if (error.isEmpty())
             error = ScanGhostscriptOutput(result.output);
+        if (error.isEmpty())
+            error = DeviceCloseError(result.output);
         if (error.isEmpty() && (result.crashed || result.exitCode != 0))
             error = TrFormat("Ghostscript ended with exit code %d: %s",
                              {QString::number(result.exitCode), LastOutputLine(result.output)});
         if (error.isEmpty() && staging.StagedFiles().isEmpty())
             error = Tr("Ghostscript wrote no output file");
+        // Ghostscript does not say why a write failed ("Page drawing error
+        // occurred"): the folder is asked, and the user's name is used.
+        if (!error.isEmpty()) {
+            const QString reason = staging.WriteFailureReason();
+            if (!reason.isEmpty())
+                error = TrFormat("can not save %s", {output}) + QStringLiteral(": ") + reason;
+        }
     }
     if (!error.isEmpty()) {
         staging.Discard();
-        return error;
+        return staging.WithoutStagingPath(error);
     }
     return staging.Commit();
 }

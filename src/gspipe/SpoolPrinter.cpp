@@ -1,11 +1,11 @@
 #include "gspipe/SpoolPrinter.h"
 
+#include "base/RunFolder.h"
 #include "gspipe/GhostscriptArgs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -51,23 +51,19 @@ QString EnsurePostScriptPrinter()
         && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
         return {};
     folder.clear();
-    const QString base = QDir::tempPath() + QStringLiteral("/slidewright-spool-")
-                         + QString::number(::getuid()) + u'-';
-    int lastError = EEXIST;
-    // mkdir with 0700 fails on an existing name, so nobody can hand us a
-    // folder prepared in advance; a clash just draws a new name.
-    for (int attempt = 0; attempt < 20 && lastError == EEXIST; ++attempt) {
-        const QString candidate =
-            base + QString::number(QRandomGenerator::system()->generate64(), 36);
-        if (::mkdir(QFile::encodeName(candidate).constData(), 0700) == 0) {
-            if (!IsPrivateFolder(candidate))
-                return SystemError(EPERM);
-            folder = candidate;
-            return {};
-        }
-        lastError = errno;
-    }
-    return SystemError(lastError);
+    // Inside the run folder: removed with it, also after a killed run, and
+    // never reachable from a Ghostscript job (its temporary folder is another).
+    QString reason;
+    const QString runFolder = RunFolder(&reason);
+    if (runFolder.isEmpty())
+        return reason;
+    const QString candidate = runFolder + QStringLiteral("/spool");
+    if (::mkdir(QFile::encodeName(candidate).constData(), 0700) != 0 && errno != EEXIST)
+        return SystemError(errno);
+    if (!IsPrivateFolder(candidate))
+        return SystemError(EPERM);
+    folder = candidate;
+    return {};
 }
 
 QString SpoolFolder()

@@ -4,7 +4,7 @@
 namespace sw {
 
 // "QM Printer": the route by which the host's rendered pages reach
-// Ghostscript. On this platform a private spool folder under the temporary
+// Ghostscript. On this platform the private folder "spool" in the run
 // folder, where the office writes a PDF per document.
 QString PostScriptPrinterName();
 

@@ -6,6 +6,7 @@
 #include "base/Language.h"
 #include "engine/Host.h"
 #include "base/Shutdown.h"
+#include "gspipe/OutputStaging.h"
 #include "naming/DestinationRule.h"
 #include "naming/ExcludeWords.h"
 #include "watch/FileSystemWatcher.h"
@@ -79,6 +80,7 @@ bool WatchExecution::StartWatchEntry(WatchEntry& row)
     monitor->SetActived(true);
     row.State = WatchState::Watching;
     emit rowChanged(row.Id);
+    emit m_list.rowChanged(row.Id);
     return true;
 }
 
@@ -97,6 +99,7 @@ void WatchExecution::StopWatchEntry(WatchEntry& row)
     row.State = WatchState::Idle;
     row.ConvertingPath.clear();
     emit rowChanged(row.Id);
+    emit m_list.rowChanged(row.Id);
 }
 
 void WatchExecution::StopSelectedWatches()
@@ -122,6 +125,7 @@ void WatchExecution::DeleteSelectedRows()
             continue;
         StopWatchEntry(m_list.Rows[i]);
         m_list.Rows.removeAt(i);
+        emit m_list.rowRemoved(i);
     }
     if (m_list.FocusedIndex >= m_list.Rows.size())
         m_list.FocusedIndex = m_list.Rows.size() - 1;
@@ -130,8 +134,10 @@ void WatchExecution::DeleteSelectedRows()
 void WatchExecution::CheckSelectedRows(bool checked)
 {
     for (WatchEntry& row : m_list.Rows) {
-        if (row.Selected)
+        if (row.Selected && row.Checked != checked) {
             row.Checked = checked;
+            emit m_list.rowChanged(row.Id);
+        }
     }
 }
 
@@ -279,8 +285,8 @@ bool WatchExecution::HandleWatchEvent(const QString& path, qint64 rowId, const Q
     if (!row)
         return false;
     const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    // Temporary and lock files of office programs.
-    if (fileName.startsWith(QLatin1Char('~')))
+    // Temporary and lock files of office programs, and our own staged output.
+    if (fileName.startsWith(QLatin1Char('~')) || IsStagingPath(path))
         return false;
     const QString exclude = row->ExcludeWords();
     if (!exclude.isEmpty() && MatchExcludeWords(path.toLower(), exclude.toLower()))
@@ -302,6 +308,7 @@ void WatchExecution::SetRowState(qint64 rowId, WatchState state, const QString& 
     row->State = state;
     row->ConvertingPath = path;
     emit rowChanged(rowId);
+    emit m_list.rowChanged(rowId);
 }
 
 bool WatchExecution::SubmitWatchedFile(const QString& path, qint64 rowId, const QString& key)

@@ -139,6 +139,17 @@ QString WatchListFilePath(const QString& dataDir)
 
 void LoadWatchList(const QString& filePath, WatchList& list)
 {
+    const int before = list.Rows.size();
+    // Announced once, also when a damaged file stopped the reading early.
+    struct Announce {
+        WatchList& list;
+        int before;
+        ~Announce()
+        {
+            if (list.Rows.size() > before)
+                emit list.rowsInserted(before, list.Rows.size() - 1);
+        }
+    } announce{list, before};
     bool ok = false;
     QStringList lines = ReadLines(filePath, ok);
     if (!ok || lines.isEmpty())
@@ -186,6 +197,7 @@ WatchEntry& AddWatchEntry(WatchList& list, bool checked, const QString& sourcePa
     row.Selected = true;
     list.Rows.append(row);
     list.FocusedIndex = list.Rows.size() - 1;
+    emit list.rowsInserted(list.FocusedIndex, list.FocusedIndex);
     return list.Rows.last();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -31,13 +32,23 @@ struct WatchEntry {
     QString StatusText() const;
 };
 
-struct WatchList {
+// The watch list. Whoever changes Rows announces it with the signals, so
+// that the windows can follow.
+class WatchList : public QObject {
+    Q_OBJECT
+public:
     QList<WatchEntry> Rows;
     int FocusedIndex = -1;
     qint64 NextId = 1;
 
     int IndexOfId(qint64 id) const;
     WatchEntry* FindById(qint64 id);
+
+signals:
+    void rowsInserted(int first, int last);
+    void rowRemoved(int index);
+    // Its fields, its state or its status text.
+    void rowChanged(qint64 id);
 };
 
 // The "File Filter" column: the filters alone when there are no exclude

@@ -41,6 +41,7 @@ protected:
         env.insert("XDG_RUNTIME_DIR", home.path());
         for (const QString& pair : extraEnv)
             env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        env.insert("TMPDIR", temp.path());
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(work.path());
         p->start(kBinary, args);
@@ -84,6 +85,7 @@ protected:
 
     QTemporaryDir home;
     QTemporaryDir work;
+    QTemporaryDir temp;  // the run's TMPDIR: its office is told apart from others'
 };
 
 // Ghostscript reads its switches from a file, so it is found as a child
@@ -311,6 +313,8 @@ TEST_F(CliTest, SigtermEndsTheRunCleanly)
     EXPECT_FALSE(QFile::exists(In("out/later.pdf")));
     EXPECT_FALSE(AnyGhostscriptReading(In("loop/forever.ps")));
     EXPECT_TRUE(QFile::exists(home.filePath("error.log")));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 // Presentations through the real office: a mirrored tree of PNG pages, a
@@ -330,9 +334,12 @@ TEST_F(CliTest, PresentationTreeToPngPagesWithTheOffice)
     EXPECT_FALSE(QFile::exists(In("out/2026/broken-01.png")));
 
     QProcess ps;
-    ps.start("pgrep", {"-f", "UserInstallation=file://" + QDir::tempPath() + "/slidewright-office"});
+    ps.start("pgrep", {"-f", "UserInstallation=file://" + temp.path() + "/"});
     ps.waitForFinished();
     EXPECT_NE(ps.exitCode(), 0) << ps.readAllStandardOutput().toStdString();
+    // No profile, spool, office temporary file or Ghostscript folder stays.
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 // Switch-like text that is no switch, or a switch without its value, is an

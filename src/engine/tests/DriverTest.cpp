@@ -45,10 +45,9 @@ public:
     QString PrintToSpool(const PrintJob& job) override
     {
         m_s.jobs << job;
-        if (!m_s.printError.isEmpty())
-            return m_s.printError;
+        // A host that fails may have written part of the spool already.
         QFile::copy(kCorpus + "/annots.pdf", job.spoolFile);
-        return {};
+        return m_s.printError;
     }
 
 private:
@@ -165,4 +164,30 @@ TEST_F(DriverTest, BracketsUseACopyAndTheBracketFreeDestination)
     EXPECT_EQ(sum(bracketed), before);
     EXPECT_FALSE(QFile::exists(dir.filePath("a(1).pdf")));
     EXPECT_FALSE(QFile::exists(SpoolFolder() + "/a(1).pdf"));
+}
+
+// The spool of an encrypted document holds its decrypted pages: it never
+// outlives the conversion, whichever step fails.
+TEST_F(DriverTest, SpoolIsRemovedWhateverTheOutcome)
+{
+    struct Row {
+        const char* name;
+        QString printError;
+        QString options;
+    };
+    const Row rows[] = {
+        {"success", "", kPdfOptions},
+        {"office fails", "the file is damaged", kPdfOptions},
+        {"Ghostscript fails", "", "\r\nghostscript= -sDEVICE=nosuchdevice\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        state.jobs.clear();
+        state.printError = row.printError;
+        QString message;
+        ConvertDocument(source, dir.filePath("s.pdf"), "-1", row.options + "openpassword=x\r\n", message);
+        ASSERT_EQ(state.jobs.size(), 1);
+        EXPECT_FALSE(QFile::exists(state.jobs.first().spoolFile));
+        EXPECT_EQ(QDir(SpoolFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }

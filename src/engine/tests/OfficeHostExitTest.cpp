@@ -1,7 +1,9 @@
 #include "engine/OfficeHost.h"
+#include "base/RunFolder.h"
 #include "base/Shutdown.h"
 #include "engine/tests/OfficeTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -70,6 +72,19 @@ QString ProfileOf(qint64 pid)
     return {};
 }
 
+// The office's single-instance socket: /tmp/OSL_PIPE_<uid>_SingleOfficeIPC_
+// and the MD5 of the profile URL (UTF-16), bytes in hex without padding.
+QString InstancePipeOf(const QString& profile)
+{
+    const QString url = QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded);
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char*>(url.utf16()), url.size() * 2), QCryptographicHash::Md5);
+    QString hex;
+    for (const char byte : digest)
+        hex += QString::number(uchar(byte), 16);
+    return QStringLiteral("/tmp/OSL_PIPE_%1_SingleOfficeIPC_%2").arg(::getuid()).arg(hex);
+}
+
 TEST(OfficeHostExit, NoOfficeRemainsAfterACrashOrASigterm)
 {
     App();
@@ -83,6 +98,7 @@ TEST(OfficeHostExit, NoOfficeRemainsAfterACrashOrASigterm)
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=OfficeHostChild.*")});
         ASSERT_TRUE(child.waitForStarted());
+        const qint64 childPid = child.processId();
 
         qint64 office = 0;
         QByteArray output;
@@ -109,8 +125,16 @@ TEST(OfficeHostExit, NoOfficeRemainsAfterACrashOrASigterm)
             EXPECT_TRUE(output.contains("was stopped")) << output.toStdString();
         }
         EXPECT_TRUE(EndsWithin(office, 10000));
-        if (!profile.isEmpty())
-            QDir(profile).removeRecursively();  // a crashed run leaves it behind
+        // What a killed run left (profile, office temporary files, sockets in
+        // /tmp) goes when the next run starts; a clean exit leaves nothing.
+        if (QByteArray(mode) == "crash")
+            EXPECT_TRUE(QFileInfo::exists(InstancePipeOf(profile)));
+        RemoveDeadRunFolders();
+        EXPECT_FALSE(profile.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(profile));
+        const QString pipes = QStringLiteral("OSL_PIPE_%1_slidewright_%2_*").arg(::getuid()).arg(childPid);
+        EXPECT_EQ(QDir(QStringLiteral("/tmp")).entryList({pipes}, QDir::System | QDir::Files), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(InstancePipeOf(profile)));
     }
 }
 

@@ -262,7 +262,9 @@ TEST(RunGhostscript, FailuresLeaveNoOutput)
         QTemporaryDir dir;
         const QString error = RunGhostscript(row.gs, row.input, dir.filePath("deck.png"), row.options);
         EXPECT_TRUE(error.contains(row.errorPart, Qt::CaseInsensitive)) << error.toStdString();
-        EXPECT_EQ(FolderFiles(dir.path()), QStringList());
+        EXPECT_FALSE(error.contains(".slidewright-")) << error.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
     }
 }
 

@@ -1,3 +1,4 @@
+#include "base/RunFolder.h"
 #include "gspipe/SpoolPrinter.h"
 #include "TestSupport.h"
 
@@ -17,7 +18,9 @@ TEST(SpoolPrinter, PrivateFolderMadeOncePerProcess)
     EXPECT_EQ(PostScriptPrinterName(), "QM Printer");
     ASSERT_EQ(EnsurePostScriptPrinter(), "");
     const QString folder = SpoolFolder();
-    EXPECT_TRUE(folder.startsWith(QDir::tempPath() + "/slidewright-spool-" + QString::number(getuid()) + "-"));
+    // In the process's own run folder, so it goes with it.
+    EXPECT_EQ(folder, RunFolder() + "/spool");
+    EXPECT_TRUE(RunFolder().startsWith(QDir::tempPath() + "/slidewright-"));
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

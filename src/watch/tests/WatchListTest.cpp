@@ -26,11 +26,11 @@ protected:
         QFile file(m_path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    WatchList Load()
+    QList<WatchEntry> Load()
     {
         WatchList list;
         LoadWatchList(m_path, list);
-        return list;
+        return list.Rows;
     }
 
     QTemporaryDir m_dir;
@@ -65,7 +65,7 @@ TEST_F(WatchListFileTest, LayoutsReadAsRowsTheyHold)
     for (const auto& c : cases) {
         Write(c.content);
         QStringList sources;
-        for (const WatchEntry& row : Load().Rows)
+        for (const WatchEntry& row : Load())
             sources << row.SourcePath;
         EXPECT_EQ(sources, c.sources) << c.label;
     }
@@ -74,9 +74,9 @@ TEST_F(WatchListFileTest, LayoutsReadAsRowsTheyHold)
 TEST_F(WatchListFileTest, RowFieldsDecodeAndOlderRowsGetEmptyFields)
 {
     Write("record count2=2\r\n" + kRow1 + kRow2);
-    WatchList list = Load();
-    ASSERT_EQ(list.Rows.size(), 2);
-    const WatchEntry& first = list.Rows[0];
+    QList<WatchEntry> rows = Load();
+    ASSERT_EQ(rows.size(), 2);
+    const WatchEntry& first = rows[0];
     EXPECT_TRUE(first.Checked);
     EXPECT_EQ(first.ConvertTo, "[With Same File Tree]/out[Specified File]mmddyy*");
     EXPECT_EQ(first.Filters(), "*.ppt;*.pptx;*.pps");
@@ -84,16 +84,16 @@ TEST_F(WatchListFileTest, RowFieldsDecodeAndOlderRowsGetEmptyFields)
     EXPECT_TRUE(first.WatchSubFolders());
     EXPECT_EQ(first.DestFormatText, "-1=PDF Files(*.pdf)");
     EXPECT_EQ(first.State, WatchState::Idle);
-    EXPECT_FALSE(list.Rows[1].Checked);
-    EXPECT_NE(list.Rows[0].Id, list.Rows[1].Id);
+    EXPECT_FALSE(rows[1].Checked);
+    EXPECT_NE(rows[0].Id, rows[1].Id);
 
     Write("1\r\n/a\r\n/outa\r\n*.ppt\r\n1\r\n/b\r\n/outb\r\n*.pps\r\n1\r\n/c\r\n/outc\r\n*.pdf\r\n");
-    list = Load();
-    ASSERT_EQ(list.Rows.size(), 3);
-    EXPECT_EQ(list.Rows[2].ConvertTo, "/outc");
-    EXPECT_EQ(list.Rows[2].Filters(), "*.pdf");
-    EXPECT_EQ(list.Rows[2].SubFolderText, "No");  // missing reads as No
-    EXPECT_TRUE(list.Rows[2].DestFormatText.isEmpty());
+    rows = Load();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[2].ConvertTo, "/outc");
+    EXPECT_EQ(rows[2].Filters(), "*.pdf");
+    EXPECT_EQ(rows[2].SubFolderText, "No");  // missing reads as No
+    EXPECT_TRUE(rows[2].DestFormatText.isEmpty());
 }
 
 TEST_F(WatchListFileTest, SaveWritesTheCurrentLayout)
@@ -101,7 +101,7 @@ TEST_F(WatchListFileTest, SaveWritesTheCurrentLayout)
     WatchList list;
     ASSERT_TRUE(SaveWatchList(m_path, list));
     EXPECT_EQ(Read(), "record count2=0\r\n");
-    EXPECT_TRUE(Load().Rows.isEmpty());
+    EXPECT_TRUE(Load().isEmpty());
 
     AddWatchEntry(list, true, "/in/drop", "[With Same File Tree]/out[Specified File]mmddyy*", "*.ppt;*.pptx;*.pps",
                   "backup", "Yes", "-1=PDF Files(*.pdf)");
