@@ -45,7 +45,7 @@ elapsed() { echo "$2 - $1" | bc; }
 sample_office_memory() {
   local peak=0 sum
   while [ ! -e "$1" ]; do
-    sum=$(ps -C soffice.bin -o rss= 2>/dev/null | awk '{ s += $1 } END { print s + 0 }')
+    sum=$( (ps -C soffice.bin -o rss= 2>/dev/null || true) | awk '{ s += $1 } END { print s + 0 }')
     [ "$sum" -gt "$peak" ] && peak=$sum
     sleep 0.2
   done

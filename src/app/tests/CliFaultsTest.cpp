@@ -2,6 +2,8 @@
 // reaches for other files, a killed run, a read-only or full destination.
 // Each run has a private temporary folder (TMPDIR) so what it leaves there
 // can be seen.
+#include "CliFixture.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -28,13 +30,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace {
 
-const QString kCorpus = QStringLiteral(SLIDEWRIGHT_CORPUS_DIR);
-const QString kBinary = QStringLiteral(SLIDEWRIGHT_BINARY);
-
-struct RunResult {
-    int exitCode = -1;
-    QString err;
-};
+using namespace sw::clitest;
 
 bool WaitFor(const std::function<bool()>& condition, int ms)
 {
@@ -126,64 +122,7 @@ bool PrivateMountsWork()
     return p.waitForFinished() && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-class CliFaultsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(work.isValid());
-        ASSERT_TRUE(temp.isValid());
-    }
-
-    QProcess* Start(const QStringList& args, const std::function<void()>& childSetup = {})
-    {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("SLIDEWRIGHT_HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", home.path());
-        env.insert("TMPDIR", temp.path());
-        p->setProcessEnvironment(env);
-        p->setWorkingDirectory(work.path());
-        if (childSetup)
-            p->setChildProcessModifier(childSetup);
-        p->start(kBinary, args);
-        p->waitForStarted();
-        return p;
-    }
-
-    RunResult Finish(QProcess* p, int timeoutMs = 180000)
-    {
-        p->waitForFinished(timeoutMs);
-        RunResult r{p->exitCode(), QString::fromUtf8(p->readAllStandardError())};
-        delete p;
-        return r;
-    }
-
-    RunResult Exec(const QStringList& args, const std::function<void()>& childSetup = {})
-    {
-        return Finish(Start(args, childSetup));
-    }
-
-    QString In(const QString& name) { return work.filePath(name); }
-
-    void Put(const QString& corpusFile, const QString& name)
-    {
-        QDir().mkpath(QFileInfo(In(name)).absolutePath());
-        ASSERT_TRUE(QFile::copy(kCorpus + "/" + corpusFile, In(name))) << name.toStdString();
-    }
-
-    void PutText(const QString& name, const QByteArray& content)
-    {
-        QDir().mkpath(QFileInfo(In(name)).absolutePath());
-        QFile f(In(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-
-    QTemporaryDir home;
-    QTemporaryDir work;
-    QTemporaryDir temp;
-};
+class CliFaultsTest : public CliFixture {};
 
 // A PostScript job converted after a presentation, while the office runs:
 // it looks for the office's profile anywhere under the temporary folder and
@@ -205,7 +144,7 @@ TEST_F(CliFaultsTest, PostScriptInAMixedBatchCannotReachTheOfficeProfile)
             "    { (a) file dup (<!-- changed -->) writestring closefile (WROTE) say } stopped { pop } if\n"
             "  } { pop } ifelse } 4096 string filenameforall } forall\n"
             "(DONE) say showpage\n");
-    const RunResult r = Exec({In("mix/*.pptx;*.ps"), "/f:-1", "/d:" + In("out")});
+    const CliRun r = Exec({In("mix/*.pptx;*.ps"), "/f:-1", "/d:" + In("out")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(In("out/1-deck.pdf")));
     const QString text = PdfText(In("out/2-probe.pdf"));
@@ -236,7 +175,7 @@ TEST_F(CliFaultsTest, KilledRunLeavesNothingTheNextRunKeeps)
     EXPECT_EQ(QDir(In("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_FALSE(AllEntries(temp.path()).isEmpty());
 
-    const RunResult r = Exec({In("in/many.ps"), "/f:-6", "/d:" + In("out")});
+    const CliRun r = Exec({In("in/many.ps"), "/f:-6", "/d:" + In("out")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QStringList pages;
     for (int page = 1; page <= 40; ++page)
@@ -268,7 +207,7 @@ TEST_F(CliFaultsTest, OfficeLeftoversOfAKilledRunGoWithTheNextRun)
     Put("minimal.pptx", "in2/small.pptx");
     QProcess* second = Start({In("in2/small.pptx"), "/f:-1", "/d:" + In("out")});
     const qint64 secondPid = second->processId();
-    const RunResult r = Finish(second);
+    const CliRun r = Finish(second);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(In("out/small.pdf")));
     EXPECT_EQ(AllEntries(temp.path()), QStringList());
@@ -287,7 +226,7 @@ TEST_F(CliFaultsTest, ReadOnlyDestinationIsNamedAndNoPlaintextStays)
     ASSERT_TRUE(QDir().mkpath(In("ro")));
     ASSERT_TRUE(QFile::setPermissions(In("ro"), QFile::ReadOwner | QFile::ExeOwner));
     // root writes anywhere: the run goes without that privilege.
-    const RunResult r = Exec({In("in/secret.pptx"), "/f:-1", "/p:tika", "/d:" + In("ro")}, [] {
+    const CliRun r = Exec({In("in/secret.pptx"), "/f:-1", "/p:tika", "/d:" + In("ro")}, [] {
         for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
             ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
     });
@@ -316,7 +255,7 @@ TEST_F(CliFaultsTest, FullDiskIsNamed)
     };
     for (const char* code : {"-1", "-6"}) {
         SCOPED_TRACE(code);
-        const RunResult r = Exec({In("in/deck.pdf"), QStringLiteral("/f:") + code, "/d:" + In("full")}, smallDisk);
+        const CliRun r = Exec({In("in/deck.pdf"), QStringLiteral("/f:") + code, "/d:" + In("full")}, smallDisk);
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
         const QString name = QByteArray(code) == "-1" ? "full/deck.pdf" : "full/deck.png";
         EXPECT_TRUE(r.err.contains(In(name) + ": No space left on device")) << r.err.toStdString();

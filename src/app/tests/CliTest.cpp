@@ -1,5 +1,7 @@
 // The command-line program as a user runs it: the real binary, the real
 // Ghostscript, a private data folder.
+#include "CliFixture.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,77 +18,9 @@
 
 namespace {
 
-const QString kCorpus = QStringLiteral(SLIDEWRIGHT_CORPUS_DIR);
-const QString kBinary = QStringLiteral(SLIDEWRIGHT_BINARY);
+using namespace sw::clitest;
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(work.isValid());
-    }
-
-    QProcess* Start(const QStringList& args, const QStringList& extraEnv = {})
-    {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("SLIDEWRIGHT_HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", home.path());
-        for (const QString& pair : extraEnv)
-            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
-        env.insert("TMPDIR", temp.path());
-        p->setProcessEnvironment(env);
-        p->setWorkingDirectory(work.path());
-        p->start(kBinary, args);
-        p->waitForStarted();
-        return p;
-    }
-
-    CliRun Finish(QProcess* p, int timeoutMs = 120000)
-    {
-        p->waitForFinished(timeoutMs);
-        CliRun r{p->exitCode(), QString::fromUtf8(p->readAllStandardOutput()),
-              QString::fromUtf8(p->readAllStandardError())};
-        delete p;
-        return r;
-    }
-
-    CliRun Exec(const QStringList& args) { return Finish(Start(args)); }
-
-    void WriteSetting(const QString& key, const QString& value)
-    {
-        QFile f(home.filePath("set.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("[Quillmark\\Slidewright]\r\n" + key + "=" + value + "\r\n").toUtf8());
-    }
-
-    QString In(const QString& name) { return work.filePath(name); }
-
-    void Put(const QString& corpusFile, const QString& name)
-    {
-        QDir().mkpath(QFileInfo(In(name)).absolutePath());
-        ASSERT_TRUE(QFile::copy(kCorpus + "/" + corpusFile, In(name))) << name.toStdString();
-    }
-
-    void PutText(const QString& name, const QByteArray& content)
-    {
-        QDir().mkpath(QFileInfo(In(name)).absolutePath());
-        QFile f(In(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-
-    QTemporaryDir home;
-    QTemporaryDir work;
-    QTemporaryDir temp;  // the run's TMPDIR: its office is told apart from others'
-};
+class CliTest : public CliFixture {};
 
 // Ghostscript reads its switches from a file, so it is found as a child
 // of the run rather than by its command line.
@@ -296,10 +230,7 @@ TEST_F(CliTest, SigtermEndsTheRunCleanly)
     PutText("loop/forever.ps", "%!PS\n{ 1 pop } loop\n");
     Put("colorcir.ps", "loop/later.ps");
     // One at a time, so that later.ps is still waiting when the signal comes.
-    QFile ini(home.filePath("set.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Quillmark\\Slidewright]\r\nParallel Conversions=1\r\n");
-    ini.close();
+    WriteSetting("Parallel Conversions", "1");
     QProcess* p = Start({In("loop/*.ps"), "/f:-1", "/d:" + In("out")});
     const qint64 pid = p->processId();
     ASSERT_TRUE(WaitFor([&] { return GhostscriptRunningUnder(pid); }, 20000));
