@@ -44,6 +44,9 @@ void PrepareContext(AppContext& ctx)
     ctx.log.SetCreateLogFile(ctx.settings.createLogFile);
     SetConfiguredGhostscriptPath(ctx.settings.ghostscriptPath);
     SetHostKind(QStringLiteral("powerpoint"));
+    // Never started: it answers whether an office can be found at all
+    // before a run submits anything. The workers start their own.
+    SetCurrentHost(MakeOfficeHost());
 
     const int index = IndexOfCode(ctx.catalogue, ctx.settings.manualDestinationFormat);
     if (index < 0 && !ctx.settings.manualDestinationFormat.isEmpty())

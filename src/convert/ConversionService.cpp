@@ -91,7 +91,8 @@ ConversionWorker* ConversionService::freeWorker()
             return m_workers[i].get();
     if (int(m_workers.size()) >= wanted)
         return nullptr;
-    auto worker = std::make_unique<ConversionWorker>(m_hostFactory);
+    auto worker = std::make_unique<ConversionWorker>(m_hostFactory,
+                                                     QStringLiteral("w%1").arg(m_nextWorker++));
     connect(worker.get(), &ConversionWorker::officeStepDone, this, [this] { dispatch(); });
     connect(worker.get(), &ConversionWorker::jobDone, this, &ConversionService::onJobDone);
     m_workers.push_back(std::move(worker));

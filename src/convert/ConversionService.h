@@ -85,6 +85,7 @@ private:
     QHash<qint64, Running> m_running;
     QSet<QString> m_busyDestinations;
     qint64 m_nextId = 1;
+    int m_nextWorker = 1;
     int m_done = 0;
     int m_total = 0;
     int m_errors = 0;

@@ -66,8 +66,9 @@ QString RunOutputStep(const ConversionJob& job, const EngineContext& context,
 
 }  // namespace
 
-ConversionWorker::ConversionWorker(HostFactory hostFactory, QObject* parent)
-    : QObject(parent), m_office(new OfficeStep(std::move(hostFactory))), m_output(new QObject)
+ConversionWorker::ConversionWorker(HostFactory hostFactory, QString lane, QObject* parent)
+    : QObject(parent), m_office(new OfficeStep(std::move(hostFactory))), m_output(new QObject),
+      m_lane(std::move(lane))
 {
     m_office->moveToThread(&m_officeThread);
     m_output->moveToThread(&m_outputThread);
@@ -85,9 +86,11 @@ ConversionWorker::~ConversionWorker()
     m_outputThread.wait();
 }
 
-void ConversionWorker::start(qint64 id, const ConversionJob& job, const EngineContext& context)
+void ConversionWorker::start(qint64 id, const ConversionJob& job, const EngineContext& jobContext)
 {
     m_officeBusy = true;
+    EngineContext context = jobContext;
+    context.spoolLane = m_lane;
     QPointer<ConversionWorker> self(this);
     QMetaObject::invokeMethod(m_office, [self, office = m_office, id, job, context] {
         const OfficeStageResult result = office->run(job, context);

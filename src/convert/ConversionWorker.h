@@ -22,7 +22,8 @@ class ConversionWorker : public QObject {
 public:
     using HostFactory = std::function<std::unique_ptr<Host>()>;
 
-    explicit ConversionWorker(HostFactory hostFactory, QObject* parent = nullptr);
+    // lane: a name of its own among the workers (its spool sub-folder).
+    ConversionWorker(HostFactory hostFactory, QString lane, QObject* parent = nullptr);
     ~ConversionWorker() override;  // ends both threads; the office is quit
 
     // Queues the job's office step; its output step follows on its own.
@@ -50,6 +51,7 @@ private:
     QThread m_outputThread;
     OfficeStep* m_office = nullptr;  // lives on m_officeThread
     QObject* m_output = nullptr;     // lives on m_outputThread
+    QString m_lane;
     bool m_officeBusy = false;
     int m_outputBacklog = 0;
 };

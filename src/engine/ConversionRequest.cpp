@@ -14,9 +14,9 @@ namespace {
 // The bracket-free copy lives in the private spool folder rather than beside
 // the source: a file of that name beside the source may be the user's own,
 // and a copy appearing in a watched folder would be converted as a new file.
-QString BracketFreeCopyPath(const QString& bracketFreeSource)
+QString BracketFreeCopyPath(const QString& bracketFreeSource, const QString& lane)
 {
-    const QString folder = SpoolFolder();
+    const QString folder = SpoolLaneFolder(lane);
     if (folder.isEmpty())
         return {};
     return folder + u'/' + QFileInfo(bracketFreeSource).fileName();
@@ -50,7 +50,7 @@ OfficeStageResult BeginConversion(const EngineContext& ctx, const QString& sourc
     QString copyMade;
     if (source.contains(u'[') || source.contains(u']')) {
         EnsurePostScriptPrinter();
-        const QString copy = BracketFreeCopyPath(ReplaceBrackets(source));
+        const QString copy = BracketFreeCopyPath(ReplaceBrackets(source), ctx.spoolLane);
         if (!copy.isEmpty() && CopyFileRetrying(source, copy))
             copyMade = copy;
         workSource = copy.isEmpty() ? ReplaceBrackets(source) : copy;

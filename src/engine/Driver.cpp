@@ -106,7 +106,7 @@ OfficeStageResult PrintPath(const EngineContext& ctx, const QString& source, con
 
     PrintJob job;
     job.source = source.trimmed();
-    job.spoolFile = PostScriptTempFile(destination);
+    job.spoolFile = PostScriptTempFile(destination, ctx.spoolLane);
     // A document is opened for writing only when it is its own destination
     // or a plugin macro is to save it.
     job.readOnly = source.toLower() != destination.toLower()
@@ -182,8 +182,7 @@ QString RunOutputStage(const EngineContext& ctx, const OfficeStageResult& office
 {
     QString message = office.message;
     if (message.isEmpty()) {
-        const QString gs = ctx.ghostscriptPath.isEmpty() ? GhostscriptPath() : ctx.ghostscriptPath;
-        message = RunGhostscript(gs, office.ghostscriptInput, destination, options,
+        message = RunGhostscript(ctx.ghostscriptPath, office.ghostscriptInput, destination, options,
                                  ctx.limits.ghostscriptTimeLimitSec, ctx.cancel);
     }
     DiscardOfficeStage(office);
@@ -204,6 +203,7 @@ EngineContext DefaultEngineContext()
     EngineContext ctx;
     ctx.host = &CurrentHost();
     ctx.limits = Limits();
+    ctx.ghostscriptPath = GhostscriptPath();
     return ctx;
 }
 

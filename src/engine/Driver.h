@@ -15,8 +15,9 @@ bool IsGhostscriptCode(int code);
 struct EngineContext {
     Host* host = nullptr;
     EngineLimits limits;
-    QString ghostscriptPath;  // empty: the one the pipeline located
+    QString ghostscriptPath;  // the Ghostscript program; empty: none found
     CancelToken cancel;
+    QString spoolLane;        // the worker's own sub-folder of the spool folder
 };
 
 // The process-wide host and limits.

@@ -73,11 +73,21 @@ QString SpoolFolder()
     return SpoolFolderPath();
 }
 
-QString PostScriptTempFile(const QString& destination)
+QString SpoolLaneFolder(const QString& lane)
+{
+    const QString folder = SpoolFolder();
+    if (folder.isEmpty() || lane.isEmpty())
+        return folder;
+    const QString path = folder + u'/' + lane;
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return path;
+}
+
+QString PostScriptTempFile(const QString& destination, const QString& lane)
 {
     QString name = ApplyFileNameFormat(QFileInfo(destination).fileName(), QStringLiteral(".pdf"));
     name.replace(u',', u' ');
-    return SpoolFolder() + u'/' + name;
+    return SpoolLaneFolder(lane) + u'/' + name;
 }
 
 }  // namespace sw

@@ -17,6 +17,11 @@ QString SpoolFolder();
 
 // The spool file for a destination: the spool folder, the destination's file
 // name with the extension ".pdf", every "," replaced by a blank.
-QString PostScriptTempFile(const QString& destination);
+// lane: a sub-folder of its own for each conversion worker, so that two
+// destinations of the same name in different folders never share a spool
+// file; empty for the spool folder itself.
+QString PostScriptTempFile(const QString& destination, const QString& lane = {});
+// The spool folder's sub-folder for a lane, made when missing.
+QString SpoolLaneFolder(const QString& lane);
 
 }  // namespace sw

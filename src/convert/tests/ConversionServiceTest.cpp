@@ -149,3 +149,29 @@ TEST_F(ConversionServiceTest, StopEndsTheRunAndTheNextRunWorks)
     EXPECT_EQ(finished.first().at(0).toInt(), 0) << m_conv->log.ErrorLines().join('\n').toStdString();
     EXPECT_EQ(PdfPages(Out() + "/after-stop.pdf"), 1);
 }
+
+// Two workers at once on files of the same name from different folders:
+// each keeps its own rendering, so each output has its own deck's pages.
+TEST_F(ConversionServiceTest, SameFileNamesInParallelKeepTheirOwnContent)
+{
+    SetWorkers(2);
+    QSignalSpy finished(&m_conv->service, &ConversionService::runFinished);
+    const struct {
+        const char* corpusFile;
+        const char* folder;
+        int pages;
+    } decks[] = {{"layouts.pptx", "a", 10}, {"minimal.pptx", "b", 1}};
+    for (const auto& deck : decks) {
+        const QString folder = m_dir.filePath(deck.folder);
+        QDir().mkpath(folder + "/out");
+        QFile::copy(Corpus(deck.corpusFile), folder + "/deck [v2].pptx");
+        ConversionJob job = Job(deck.corpusFile, "unused.pdf");
+        job.source = folder + "/deck [v2].pptx";
+        job.destination = folder + "/out/deck [v2].pdf";
+        m_conv->service.submit(job);
+    }
+    ASSERT_TRUE(WaitForRun(finished));
+    EXPECT_EQ(finished.first().at(0).toInt(), 0) << m_conv->log.ErrorLines().join('\n').toStdString();
+    for (const auto& deck : decks)
+        EXPECT_EQ(PdfPages(m_dir.filePath(deck.folder) + "/out/deck (v2).pdf"), deck.pages) << deck.folder;
+}
