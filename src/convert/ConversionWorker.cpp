@@ -1,7 +1,7 @@
 #include "convert/ConversionWorker.h"
 
 #include "base/Language.h"
-#include "convert/ConvertOneFile.h"
+#include "convert/SourceDeletion.h"
 #include "engine/ConversionRequest.h"
 
 #include <QPointer>

@@ -8,11 +8,9 @@
 #include "gspipe/SpoolPrinter.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 
 namespace sw {
 
@@ -51,37 +49,6 @@ int OptionInteger(const QString& key, const QString& options)
     const QString value = FindOptionValue(kCrLf + key, options);
     return value.isEmpty() ? 0 : ParseIntegerText(value);
 }
-
-// Per-file timings for the benchmarks (SLIDEWRIGHT_PROFILE=1).
-class Profile {
-public:
-    Profile() : m_on(qEnvironmentVariableIntValue("SLIDEWRIGHT_PROFILE") == 1) { m_total.start(); }
-    ~Profile()
-    {
-        if (m_on)
-            std::fprintf(stderr, "profile: host=%.3f gs=%.3f total=%.3f\n", m_host / 1000.0,
-                         m_gs / 1000.0, m_total.elapsed() / 1000.0);
-    }
-    template <typename F>
-    auto TimeHost(F&& f) { return Time(m_host, f); }
-    template <typename F>
-    auto TimeGhostscript(F&& f) { return Time(m_gs, f); }
-
-private:
-    template <typename F>
-    auto Time(qint64& sum, F& f)
-    {
-        QElapsedTimer t;
-        t.start();
-        auto result = f();
-        sum += t.elapsed();
-        return result;
-    }
-    bool m_on;
-    QElapsedTimer m_total;
-    qint64 m_host = 0;
-    qint64 m_gs = 0;
-};
 
 OfficeStageResult PrintPath(const EngineContext& ctx, const QString& source, const QString& destination,
                             int code, const QString& options)
@@ -205,17 +172,6 @@ EngineContext DefaultEngineContext()
     ctx.limits = Limits();
     ctx.ghostscriptPath = GhostscriptPath();
     return ctx;
-}
-
-bool DriveConversion(const QString& source, const QString& destination, const QString& formatCode,
-                     const QString& options, QString& message)
-{
-    Profile profile;
-    const EngineContext ctx = DefaultEngineContext();
-    const OfficeStageResult office = profile.TimeHost(
-        [&] { return RunOfficeStage(ctx, source, destination, formatCode, options); });
-    message = profile.TimeGhostscript([&] { return RunOutputStage(ctx, office, destination, options); });
-    return message.isEmpty();
 }
 
 }  // namespace sw

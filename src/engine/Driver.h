@@ -44,10 +44,4 @@ QString RunOutputStage(const EngineContext& ctx, const OfficeStageResult& office
 // Cleans up after a first step whose second step will not run.
 void DiscardOfficeStage(const OfficeStageResult& office);
 
-// One conversion: the direct Ghostscript road for page-description sources,
-// otherwise open in the host, render into the spool file, run Ghostscript;
-// both steps on the calling thread with the process-wide host.
-bool DriveConversion(const QString& source, const QString& destination, const QString& formatCode,
-                     const QString& options, QString& message);
-
 }  // namespace sw
