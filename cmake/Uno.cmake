@@ -76,6 +76,8 @@ set(_sw_uno_types
   com.sun.star.sheet.XSpreadsheet
   com.sun.star.ucb.SimpleFileAccess
   com.sun.star.embed.OLESimpleStorage
+  com.sun.star.awt.XFontMappingUse
+  com.sun.star.awt.XFontMappingUseItem
 )
 
 set(_sw_uno_out "${CMAKE_BINARY_DIR}/uno-include")

@@ -1,6 +1,7 @@
 #include "app/DependencyCheck.h"
 
 #include "base/DataDirs.h"
+#include "base/FontReplacement.h"
 #include "base/Language.h"
 #include "engine/OfficeProgram.h"
 #include "base/ProcessRunner.h"
@@ -25,23 +26,22 @@ using State = DependencyItem::State;
 
 constexpr int kProgramTimeLimitMs = 60000;
 
-// The fonts most presentations are set in, the freely available family with
-// the same metrics where one exists, and the Debian package that brings it.
+// The fonts most presentations are set in and the Debian package that brings
+// the family the office draws them with (metric-compatible where one exists).
 struct CommonFont {
     const char* requested;
     const char* language;  // fontconfig language of a CJK family
-    const char* compatible;
     const char* package;
 };
 
 constexpr CommonFont kCommonFonts[] = {
-    {"Calibri", "", "Carlito", "fonts-crosextra-carlito"},
-    {"Cambria", "", "Caladea", "fonts-crosextra-caladea"},
-    {"Arial", "", "Liberation Sans", "fonts-liberation2"},
-    {"Times New Roman", "", "Liberation Serif", "fonts-liberation2"},
-    {"Courier New", "", "Liberation Mono", "fonts-liberation2"},
-    {"MS PGothic", "ja", "", "fonts-wqy-zenhei"},
-    {"SimSun", "zh-cn", "", "fonts-wqy-zenhei"},
+    {"Calibri", "", "fonts-crosextra-carlito"},
+    {"Cambria", "", "fonts-crosextra-caladea"},
+    {"Arial", "", "fonts-liberation2"},
+    {"Times New Roman", "", "fonts-liberation2"},
+    {"Courier New", "", "fonts-liberation2"},
+    {"MS PGothic", "ja", "fonts-wqy-zenhei"},
+    {"SimSun", "zh-cn", "fonts-wqy-zenhei"},
 };
 
 const CommonFont* FindCommonFont(const QString& requested)
@@ -243,8 +243,8 @@ DependencyItem JudgeFont(const FontMatch& match)
         item.detail = match.family + Tr(" (installed)");
         return item;
     }
-    if (known && *known->compatible
-        && match.family.compare(QLatin1String(known->compatible), Qt::CaseInsensitive) == 0) {
+    const QString compatible = MetricCompatibleFamily(match.requested);
+    if (!compatible.isEmpty() && match.family.compare(compatible, Qt::CaseInsensitive) == 0) {
         item.detail = match.family + Tr(" (metric-compatible)");
         return item;
     }

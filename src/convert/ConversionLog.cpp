@@ -100,6 +100,11 @@ void ConversionLog::AddSuccessLine(const QString& source, const QString& destina
                + TrFormat("successfully convert %s to %s", {source, destination}));
 }
 
+void ConversionLog::AddNoteLine(const QString& source, const QString& note)
+{
+    AddLogLine(TimeStamp() + QStringLiteral("        ") + TrFormat("note: %s: %s", {source, note}));
+}
+
 void ConversionLog::SaveLogFiles()
 {
     if (!m_createLogFile)

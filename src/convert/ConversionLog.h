@@ -22,6 +22,8 @@ public:
     void AddLogLine(const QString& text);
     void AddErrorLine(const QString& message);
     void AddSuccessLine(const QString& source, const QString& destination);
+    // Something worth knowing about a file that is no error (not counted).
+    void AddNoteLine(const QString& source, const QString& note);
     void SaveLogFiles();
     void LoadDayLog();
     void ClearErrors() { m_errorLines.clear(); }

@@ -129,7 +129,7 @@ void ConversionService::startJob(const Queued& queued, ConversionWorker* worker)
     worker->start(queued.id, queued.job, contextFor(running.cancel));
 }
 
-void ConversionService::onJobDone(qint64 id, const QString& message)
+void ConversionService::onJobDone(qint64 id, const QString& message, const QString& note)
 {
     const auto it = m_running.constFind(id);
     if (it == m_running.constEnd())
@@ -139,6 +139,8 @@ void ConversionService::onJobDone(qint64 id, const QString& message)
     m_running.erase(it);
     m_busyDestinations.remove(job.destination);
     ++m_done;
+    if (!note.isEmpty() && !stopped)
+        m_log.AddNoteLine(job.source, note);
     if (message.isEmpty()) {
         m_log.AddSuccessLine(job.source, job.destination);
     } else if (!stopped) {

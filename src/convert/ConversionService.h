@@ -72,7 +72,7 @@ private:
     void dispatch();
     ConversionWorker* freeWorker();
     void startJob(const Queued& queued, ConversionWorker* worker);
-    void onJobDone(qint64 id, const QString& message);
+    void onJobDone(qint64 id, const QString& message, const QString& note);
     void finishRunIfIdle();
     EngineContext contextFor(const CancelToken& cancel) const;
 

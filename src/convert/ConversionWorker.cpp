@@ -109,18 +109,18 @@ void ConversionWorker::onOfficeStepDone(qint64 id, const ConversionJob& job,
     QPointer<ConversionWorker> self(this);
     QMetaObject::invokeMethod(m_output, [self, id, job, context, office] {
         const QString message = RunOutputStep(job, context, office);
-        QMetaObject::invokeMethod(self, [self, id, message] {
+        QMetaObject::invokeMethod(self, [self, id, message, note = office.note] {
             if (self)
-                self->onOutputStepDone(id, message);
+                self->onOutputStepDone(id, message, note);
         });
     });
     emit officeStepDone(id);
 }
 
-void ConversionWorker::onOutputStepDone(qint64 id, const QString& message)
+void ConversionWorker::onOutputStepDone(qint64 id, const QString& message, const QString& note)
 {
     --m_outputBacklog;
-    emit jobDone(id, message);
+    emit jobDone(id, message, note);
 }
 
 }  // namespace sw

@@ -38,14 +38,15 @@ public:
 signals:
     // The office is free for the next job.
     void officeStepDone(qint64 id);
-    // The job is over: empty message for success.
-    void jobDone(qint64 id, const QString& message);
+    // The job is over: empty message for success; note, when not empty, is
+    // what the office step had to say besides (for the log).
+    void jobDone(qint64 id, const QString& message, const QString& note);
 
 private:
     class OfficeStep;
     void onOfficeStepDone(qint64 id, const ConversionJob& job, const EngineContext& context,
                           const OfficeStageResult& office);
-    void onOutputStepDone(qint64 id, const QString& message);
+    void onOutputStepDone(qint64 id, const QString& message, const QString& note);
 
     QThread m_officeThread;
     QThread m_outputThread;

@@ -83,13 +83,20 @@ OfficeStageResult PrintPath(const EngineContext& ctx, const QString& source, con
     job.pageTo = OptionInteger(QStringLiteral("pagerangetodelimit="), options);
     job.sheet = OptionInteger(QStringLiteral("sheetrangedelimit="), options);
 
+    QStringList replacedFonts;
+    job.replacedFonts = &replacedFonts;
+
     QFile::remove(job.spoolFile);
     result.spoolFile = job.spoolFile;
     result.message = ctx.host->PrintToSpool(job);
-    if (result.message.isEmpty())
-        result.ghostscriptInput = job.spoolFile;
-    else
+    if (!result.message.isEmpty()) {
         QFile::remove(job.spoolFile);
+        return result;
+    }
+    result.ghostscriptInput = job.spoolFile;
+    if (!replacedFonts.isEmpty())
+        result.note = TrFormat("fonts replaced by families of other metrics: %s",
+                               {replacedFonts.join(QStringLiteral(", "))});
     return result;
 }
 

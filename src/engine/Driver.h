@@ -29,6 +29,7 @@ struct OfficeStageResult {
     QString ghostscriptInput;  // the file Ghostscript reads
     QString spoolFile;         // the office's rendering, removed after the output step
     QString sourceCopy;        // a bracket-free copy of the source, removed likewise
+    QString note;              // for the log, not an error: fonts drawn with other metrics
 };
 
 // The first step: checks, then the host renders the document into the spool

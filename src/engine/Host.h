@@ -2,6 +2,7 @@
 #include "base/CancelToken.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -18,6 +19,9 @@ struct PrintJob {
     int pageFrom = 0;      // first page, 0 = from the first (word, excel)
     int pageTo = 0;        // last page, 0 = to the last (word, excel)
     int sheet = 0;         // appointed sheet (1-based), 0 = whole workbook (excel)
+    // Filled when given: "Verdana -> DejaVu Sans" for each font of the
+    // document that the host drew with a family of other metrics.
+    QStringList* replacedFonts = nullptr;
 };
 
 // Limits of one conversion, from set.ini.

@@ -2,6 +2,7 @@
 
 #include "base/Language.h"
 #include "engine/OfficeEncryption.h"
+#include "engine/OfficeFontTracking.h"
 #include "engine/OfficeInteraction.h"
 #include "engine/OfficeUnoText.h"
 
@@ -185,6 +186,8 @@ QString ExportToSpool(const uno::Reference<uno::XComponentContext>& context,
     if (!job.openPassword.isEmpty())
         load.push_back(Prop("Password", uno::Any(ToOUString(job.openPassword))));
 
+    // Started before the load: the office lays text out while it imports.
+    OfficeFontTracking fonts(context);
     uno::Reference<lang::XComponent> doc;
     QString detail;
     try {
@@ -240,6 +243,9 @@ QString ExportToSpool(const uno::Reference<uno::XComponentContext>& context,
         return TrFormat("The office can not export %s to %s: %s",
                         {name, job.spoolFile, ToQString(e.Message)});
     }
+    const QStringList replaced = OtherMetricReplacements(fonts.Finish());
+    if (job.replacedFonts)
+        *job.replacedFonts = replaced;
     return {};
 }
 

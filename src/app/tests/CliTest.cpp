@@ -389,8 +389,46 @@ TEST_F(CliTest, CalibriTitleKeepsItsLinesWithTheMetricCompatibleFamily)
 
     const QStringList withoutCarlito = {"FONTCONFIG_FILE=" + In("no-crosextra.conf")};
     EXPECT_EQ(titleLines(withoutCarlito, "substitute"), 4);
+    // The run's note names Calibri now.
+    QFile log(home.filePath(QDate::currentDate().toString("dd") + ".log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList notes = QString::fromUtf8(log.readAll()).split("\r\n").filter("note:");
+    ASSERT_EQ(notes.size(), 2) << notes.join('\n').toStdString();
+    EXPECT_FALSE(notes.first().contains("Calibri")) << notes.first().toStdString();
+    EXPECT_TRUE(notes.last().contains("Calibri -> ")) << notes.last().toStdString();
+
     const CliRun check = Finish(Start({"--check"}, withoutCarlito));
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
     const QString calibri = LineStarting(check.out, "font Calibri ");
     EXPECT_TRUE(calibri.contains(" warning ") && calibri.contains("fonts-crosextra-carlito")) << check.out.toStdString();
+}
+
+// The office draws Verdana and a few others of the aascu deck in families of
+// other metrics: one note line for that file, before its success line, that
+// does not count as an error; Calibri and Cambria have their metric-compatible
+// families and are not named, and minimal.pptx gets no note at all.
+TEST_F(CliTest, FontsOfOtherMetricsAreOneNoteLinePerFile)
+{
+    Put("aascu.org_hbcu_leadershipsummit_cooper_.pptx", "fonts/aascu.pptx");
+    Put("minimal.pptx", "fonts/minimal.pptx");
+    const CliRun r = Exec({In("fonts/*.pptx"), "/f:-1", "/d:" + In("out")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("note:")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(home.filePath("error.log")));
+
+    QFile log(home.filePath(QDate::currentDate().toString("dd") + ".log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    const QStringList notes = lines.filter("note:");
+    ASSERT_EQ(notes.size(), 1) << lines.join('\n').toStdString();
+    const QString note = notes.first();
+    EXPECT_TRUE(note.contains(QRegularExpression(
+        "^\\d\\d:\\d\\d:\\d\\d {8}note: " + QRegularExpression::escape(In("fonts/aascu.pptx"))
+        + ": fonts replaced by families of other metrics: .*Verdana -> ")))
+        << note.toStdString();
+    EXPECT_FALSE(note.contains("Calibri") || note.contains("Cambria")) << note.toStdString();
+    const qsizetype success = lines.indexOf(QRegularExpression(".*successfully convert "
+                                                               + QRegularExpression::escape(In("fonts/aascu.pptx"))
+                                                               + " .*"));
+    EXPECT_EQ(lines.indexOf(note), success - 1) << lines.join('\n').toStdString();
 }
