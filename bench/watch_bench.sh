@@ -23,11 +23,12 @@ export SLIDEWRIGHT_WATCH_TIMING=1
 mkdir -p "$WORK/stage" "$WORK/in" "$WORK/out" "$WORK/cli-out" "$WORK/trickle-in" "$WORK/trickle-out" "$SLIDEWRIGHT_HOME"
 
 now() { date +%s.%N; }
-count_png() { find "$1" -name '*.png' | wc -l; }
+# Finished outputs only: staged files wait in hidden folders of their run.
+count_png() { find "$1" -path '*/.slidewright-*' -prune -o -name '*.png' -print 2>/dev/null | wc -l; }
 wait_for_png() {  # dir count
   while [ "$(count_png "$1")" -lt "$2" ]; do sleep 0.05; done
 }
-newest_mtime() { find "$1" -name '*.png' -printf '%T@\n' | sort -n | tail -1; }
+newest_mtime() { find "$1" -path '*/.slidewright-*' -prune -o -name '*.png' -printf '%T@\n' 2>/dev/null | sort -n | tail -1; }
 
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dDEVICEWIDTHPOINTS=72 -dDEVICEHEIGHTPOINTS=72 \
    -dFIXEDMEDIA -o "$WORK/one.pdf" -c "/Helvetica findfont 20 scalefont setfont 10 30 moveto (Hi) show showpage"
