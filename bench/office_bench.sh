@@ -3,7 +3,7 @@
 # conversions against LibreOffice's own converter, (b) one soffice call per
 # file and (c) one soffice call for all files. Same inputs for all: the
 # convertible presentations of the corpus, topped up with copies to MAXFILES.
-# Usage: bench/office_bench.sh [MAXFILES] [corpus|small]
+# Usage: bench/office_bench.sh [MAXFILES] [corpus|small] [ROUNDS]
 # "small" uses only copies of the corpus's small decks, where starting the
 # office, not rendering, is what a per-file call pays for.
 set -euo pipefail
@@ -12,6 +12,7 @@ BIN="${SLIDEWRIGHT_BIN:-$ROOT/build/slidewright}"
 CORPUS="${SLIDEWRIGHT_CORPUS:-$ROOT/corpus}"
 MAXFILES="${1:-30}"
 SET="${2:-corpus}"
+ROUNDS="${3:-1}"
 SOFFICE="$(command -v soffice || echo /usr/lib/libreoffice/program/soffice)"
 
 WORK="$(mktemp -d /tmp/sw-office-bench.XXXXXX)"
@@ -52,9 +53,11 @@ sample_office_memory() {
   echo $((peak / 1024)) > "$2"
 }
 
-# (a) slidewright, one run with N parallel conversions.
+# (a) slidewright, one run with N parallel conversions; its time is appended
+# to a$N.times.
 run_slidewright() {  # N
   local n=$1 home="$WORK/home-a$1"
+  rm -rf "$WORK/a$n"
   mkdir -p "$home" "$WORK/a$n"
   printf '[Quillmark\\Slidewright]\r\nParallel Conversions=%s\r\n' "$n" > "$home/set.ini"
   rm -f "$WORK/a$n.done"
@@ -62,14 +65,19 @@ run_slidewright() {  # N
   local t0; t0=$(now)
   SLIDEWRIGHT_HOME="$home" "$BIN" "$WORK/in/*.pptx;*.ppt;*.pps;*.ppsx;*.potx;*.potm;*.pptm" \
     /f:-1 "/d:$WORK/a$n" >"$WORK/a$n.out" 2>"$WORK/a$n.err" || true
-  elapsed "$t0" "$(now)" > "$WORK/a$n.time"
+  elapsed "$t0" "$(now)" >> "$WORK/a$n.times"
   touch "$WORK/a$n.done"
   wait
 }
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 TA1=""; TA2=""
 if [ -x "$BIN" ]; then
-  run_slidewright 1; TA1=$(cat "$WORK/a1.time")
-  run_slidewright 2; TA2=$(cat "$WORK/a2.time")
+  # Single runs vary by a fifth on a shared machine: alternate and take medians.
+  for _ in $(seq 1 "$ROUNDS"); do
+    run_slidewright 1
+    run_slidewright 2
+  done
+  TA1=$(median "$WORK/a1.times"); TA2=$(median "$WORK/a2.times")
 else
   echo "slidewright is not built at $BIN: (a) skipped" >&2
 fi
@@ -93,8 +101,10 @@ echo "PDFs written: a1=$(ls "$WORK/a1" 2>/dev/null | wc -l) a2=$(ls "$WORK/a2" 2
 printf '(b) soffice per file:   %8.2f s\n' "$TB"
 printf '(c) soffice all files:  %8.2f s\n' "$TC"
 if [ -n "$TA1" ]; then
-  printf '(a) slidewright N=1:    %8.2f s   peak office memory %s MiB\n' "$TA1" "$(cat "$WORK/a1.mem")"
-  printf '(a) slidewright N=2:    %8.2f s   peak office memory %s MiB\n' "$TA2" "$(cat "$WORK/a2.mem")"
+  printf '(a) slidewright N=1:    %8.2f s   (median of %s; runs: %s)   peak office memory %s MiB\n' \
+    "$TA1" "$ROUNDS" "$(tr '\n' ' ' < "$WORK/a1.times")" "$(cat "$WORK/a1.mem")"
+  printf '(a) slidewright N=2:    %8.2f s   (median of %s; runs: %s)   peak office memory %s MiB\n' \
+    "$TA2" "$ROUNDS" "$(tr '\n' ' ' < "$WORK/a2.times")" "$(cat "$WORK/a2.mem")"
   printf 'N=1/N=2 = %.2f   (b)/(a2) = %.2f   (c)/(a2) = %.2f\n' "$(echo "$TA1 / $TA2" | bc -l)" \
     "$(echo "$TB / $TA2" | bc -l)" "$(echo "$TC / $TA2" | bc -l)"
 fi
