@@ -1,7 +1,6 @@
 #include "app/BatchRun.h"
 
 #include "base/Language.h"
-#include "base/Shutdown.h"
 #include "convert/OptionBlockBuilder.h"
 #include "engine/Host.h"
 #include "gspipe/OutputStaging.h"

@@ -88,6 +88,23 @@ QString RunFailure(const ProcessResult& run)
     return TrFormat("exit status %d: %s", {QString::number(run.exitCode), run.output.trimmed()});
 }
 
+// Runs the program with --version: the item names it and its version, or
+// says it is missing and why. True when it ran.
+bool ReadVersion(DependencyItem& item, const QString& program, QStringList arguments,
+                 const ProcessOptions& options)
+{
+    arguments.append(QStringLiteral("--version"));
+    const ProcessResult run = RunConsoleCapture(program, arguments, options);
+    const QString version = VersionLine(run.output);
+    if (run.exitCode != 0 || version.isEmpty()) {
+        item.state = State::Missing;
+        item.detail = TrFormat("%s does not run: %s", {program, RunFailure(run)});
+        return false;
+    }
+    item.detail = program + QStringLiteral(", ") + version;
+    return true;
+}
+
 // Asks for the version without starting the UNO side; HOME, the temporary
 // folder and the profile are private and removed again.
 DependencyItem CheckOffice()
@@ -113,15 +130,7 @@ DependencyItem CheckOffice()
     options.environment.insert(QStringLiteral("HOME"), home.path());
     options.environment.insert(QStringLiteral("TMPDIR"), home.path());
     const QString profile = QUrl::fromLocalFile(home.filePath(QStringLiteral("profile"))).toString();
-    const ProcessResult run = RunConsoleCapture(
-        program, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--version")}, options);
-    const QString version = VersionLine(run.output);
-    if (run.exitCode != 0 || version.isEmpty()) {
-        item.state = State::Missing;
-        item.detail = TrFormat("%s does not run: %s", {program, RunFailure(run)});
-        return item;
-    }
-    item.detail = program + QStringLiteral(", ") + version;
+    ReadVersion(item, program, {QStringLiteral("-env:UserInstallation=") + profile}, options);
     return item;
 }
 
@@ -140,14 +149,8 @@ DependencyItem CheckGhostscript(const QString& configuredPath)
     }
     ProcessOptions options;
     options.timeLimitMs = kProgramTimeLimitMs;
-    const ProcessResult run = RunConsoleCapture(program, {QStringLiteral("--version")}, options);
-    const QString version = VersionLine(run.output);
-    if (run.exitCode != 0 || version.isEmpty()) {
-        item.state = State::Missing;
-        item.detail = TrFormat("%s does not run: %s", {program, RunFailure(run)});
+    if (!ReadVersion(item, program, {}, options))
         return item;
-    }
-    item.detail = program + QStringLiteral(", ") + version;
     // The locator passes over a configured path that is no program.
     const QString configured = configuredPath.trimmed();
     const QFileInfo configuredInfo(configured);

@@ -32,15 +32,6 @@ namespace {
 
 using namespace sw::clitest;
 
-bool WaitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms)
-        QThread::msleep(50);
-    return condition();
-}
-
 QStringList AllEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

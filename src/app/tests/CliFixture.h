@@ -2,10 +2,12 @@
 // The command-line program as a user runs it: the real binary with a
 // private data folder, working folder and temporary folder.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,16 @@ namespace sw::clitest {
 
 inline const QString kCorpus = QStringLiteral(SLIDEWRIGHT_CORPUS_DIR);
 inline const QString kBinary = QStringLiteral(SLIDEWRIGHT_BINARY);
+
+// Polls the condition every 50 ms for up to ms; its last answer.
+inline bool WaitFor(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms)
+        QThread::msleep(50);
+    return condition();
+}
 
 struct CliRun {
     int exitCode = -1;

@@ -79,15 +79,6 @@ int LinesBetweenWords(const QString& pdf, int page, const QString& first, const 
     return 0;
 }
 
-bool WaitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms)
-        QThread::msleep(50);
-    return condition();
-}
-
 }  // namespace
 
 TEST_F(CliTest, HelpAndVersionConvertNothing)

@@ -2,6 +2,7 @@
 // finds and removes what a killed one left.
 #include "base/RunFolder.h"
 #include "base/RunIdentity.h"
+#include "base/tests/DeadRunId.h"
 
 #include "QtApp.h"
 
@@ -20,19 +21,9 @@
 #include <unistd.h>
 
 using namespace sw;
+using sw::test::DeadRunId;
 
 namespace {
-
-QString DeadRunId()
-{
-    QProcess p;
-    p.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
-    p.waitForStarted();
-    const qint64 pid = p.processId();
-    p.waitForFinished();
-    const QStringList own = RunId().split(u'-');
-    return QStringLiteral("%1-%2-%3").arg(pid).arg(own.at(1)).arg(own.at(2));
-}
 
 // A socket file as the office leaves one when it is killed.
 bool MakeSocket(const QString& path)

@@ -1,6 +1,7 @@
 // Staged output: a private folder inside the destination folder, named with
 // the run's id, so that leftovers of a killed run are certainly known as such.
 #include "base/RunIdentity.h"
+#include "base/tests/DeadRunId.h"
 #include "gspipe/Ghostscript.h"
 #include "gspipe/OutputStaging.h"
 #include "TestSupport.h"
@@ -18,6 +19,7 @@ namespace {
 
 using test::CorpusFile;
 using test::FileBytes;
+using test::DeadRunId;
 
 QString Gs()
 {
@@ -36,18 +38,6 @@ void Touch(const QString& path)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write("x");
-}
-
-// The id of a process that has ended.
-QString DeadRunId()
-{
-    QProcess p;
-    p.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
-    p.waitForStarted();
-    const qint64 pid = p.processId();
-    p.waitForFinished();
-    const QStringList own = RunId().split(u'-');
-    return QStringLiteral("%1-%2-%3").arg(pid).arg(own.at(1)).arg(own.at(2));
 }
 
 TEST(OutputStaging, LeftoversOfGoneRunsAreRemovedAndNothingElse)
