@@ -31,12 +31,24 @@ void Print(FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+int ExitStatus(const ConversionLog& log)
+{
+    return std::min<int>(log.ErrorLines().size(), kMaxExitStatus);
+}
+
+}  // namespace
+
 QString VersionText()
 {
     return QStringLiteral(" ") + QStringLiteral(SLIDEWRIGHT_VERSION);
 }
 
-// What start-up does before any run: settings, limits, the log and the host.
+bool IsWindowedStart(const QStringList& arguments)
+{
+    return std::all_of(arguments.begin(), arguments.end(),
+                       [](const QString& a) { return a.compare(QLatin1String("/min"), Qt::CaseInsensitive) == 0; });
+}
+
 void PrepareContext(AppContext& ctx)
 {
     ctx.log.LoadDayLog();
@@ -55,13 +67,8 @@ void PrepareContext(AppContext& ctx)
     ctx.batch.Settings().textDelimit = ctx.settings.textFileDelimitedFormat;
 }
 
-int ExitStatus(const ConversionLog& log)
-{
-    return std::min<int>(log.ErrorLines().size(), kMaxExitStatus);
-}
-
 // Release the host, save the logs, count the errors.
-int Shutdown(AppContext& ctx)
+int FinishContext(AppContext& ctx)
 {
     ctx.conversion.service.releaseWorkers();
     ReleaseHost();
@@ -69,6 +76,9 @@ int Shutdown(AppContext& ctx)
     ctx.log.SaveLogFiles();
     return ExitStatus(ctx.log);
 }
+
+
+namespace {
 
 int RunConversionCommandLine(const QStringList& arguments)
 {
@@ -103,7 +113,7 @@ int RunConversionCommandLine(const QStringList& arguments)
     if (ShutdownRequested())
         ctx.log.AddErrorLine(TrFormat("Error, the run was interrupted by signal %d",
                                       {QString::number(ShutdownNotifier::signalNumber())}));
-    return Shutdown(ctx);
+    return FinishContext(ctx);
 }
 
 // What a conversion depends on; the status counts what is missing. Reads
@@ -141,11 +151,16 @@ int RunWatchListCommand(const QStringList& arguments)
 
 }  // namespace
 
-int RunProgram(int argc, char** argv)
+int RunProgram(int argc, char** argv, const WindowRunner& runWindows)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (runWindows && IsWindowedStart(arguments))
+        return runWindows(argc, argv, !arguments.isEmpty());
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Slidewright"));
-    const QStringList arguments = app.arguments().mid(1);
 
     if (arguments.contains(QStringLiteral("--version"))) {
         Print(stdout, QStringLiteral("Slidewright") + VersionText() + u'\n');

@@ -1,9 +1,34 @@
 #pragma once
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace sw {
 
+struct AppContext;
+
+// Runs the windows: given the process arguments and whether the start asks
+// for the tray only ("/min"); returns the exit status. Supplied by the
+// window layer, which the core cannot see.
+using WindowRunner = std::function<int(int& argc, char** argv, bool trayOnly)>;
+
 // The program: decides the run mode from the arguments, runs it and returns
-// the exit status.
-int RunProgram(int argc, char** argv);
+// the exit status. Without a window runner a windowed start prints the usage.
+int RunProgram(int argc, char** argv, const WindowRunner& runWindows = {});
+
+// " " + the release number + " (build ...)", as the caption shows it.
+QString VersionText();
+
+// A start with no argument, or with "/min" only, opens the windows.
+bool IsWindowedStart(const QStringList& arguments);
+
+// What start-up does before any run: the day log, settings, limits and the
+// host check.
+void PrepareContext(AppContext& ctx);
+
+// Releases the workers and the host, saves the logs; returns the exit
+// status (the number of error lines).
+int FinishContext(AppContext& ctx);
 
 }  // namespace sw

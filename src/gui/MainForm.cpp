@@ -1,0 +1,32 @@
+#include "gui/MainForm.h"
+
+#include "app/AppContext.h"
+#include "app/Startup.h"
+#include "gui/ManualTab.h"
+#include "gui/WatchTab.h"
+
+#include <QTabWidget>
+
+namespace sw {
+
+MainForm::MainForm(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx)
+{
+    setWindowTitle(QStringLiteral("Slidewright") + VersionText());
+    resize(927, 565);
+    m_tabs = new QTabWidget(this);
+    m_manualTab = new ManualTab(ctx, m_tabs);
+    m_watchTab = new WatchTab(ctx, m_tabs);
+    m_tabs->addTab(m_manualTab, tr("Manual Conversion"));
+    m_tabs->addTab(m_watchTab, tr("Folder Watcher"));
+    setCentralWidget(m_tabs);
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::showAtStart(bool trayOnly)
+{
+    if (!trayOnly)
+        show();
+}
+
+}  // namespace sw

@@ -1,0 +1,51 @@
+#include "gui/WindowMode.h"
+
+#include "app/AppContext.h"
+#include "app/CommandLine.h"
+#include "app/Startup.h"
+#include "base/DataDirs.h"
+#include "base/Shutdown.h"
+#include "gui/MainForm.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace sw {
+
+namespace {
+
+// Without a display Qt would abort; say why and show what else works.
+bool DisplayAvailable()
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
+           || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int RunWindows(int& argc, char** argv, bool trayOnly)
+{
+    if (!DisplayAvailable()) {
+        std::fputs("Slidewright: no display to open the window on; the command line works without one.\n\n",
+                   stderr);
+        std::fputs(UsageText().toUtf8().constData(), stdout);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Slidewright"));
+    InstallShutdownSignalHandlers();
+    int status = 0;
+    {
+        AppContext ctx(DataDir());
+        PrepareContext(ctx);
+        MainForm window(ctx);
+        QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, &window, &QWidget::close);
+        window.showAtStart(trayOnly);
+        QApplication::exec();
+        status = FinishContext(ctx);
+    }
+    return status;
+}
+
+}  // namespace sw
