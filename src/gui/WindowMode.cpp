@@ -5,7 +5,7 @@
 #include "app/Startup.h"
 #include "base/DataDirs.h"
 #include "base/Shutdown.h"
-#include "gui/MainForm.h"
+#include "gui/FormMain.h"
 
 #include <QApplication>
 
@@ -39,7 +39,7 @@ int RunWindows(int& argc, char** argv, bool trayOnly)
     {
         AppContext ctx(DataDir());
         PrepareContext(ctx);
-        MainForm window(ctx);
+        FormMain window(ctx);
         QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, &window, &QWidget::close);
         window.showAtStart(trayOnly);
         QApplication::exec();

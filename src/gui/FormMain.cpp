@@ -1,4 +1,4 @@
-#include "gui/MainForm.h"
+#include "gui/FormMain.h"
 
 #include "app/AppContext.h"
 #include "app/Startup.h"
@@ -9,7 +9,7 @@
 
 namespace sw {
 
-MainForm::MainForm(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx)
+FormMain::FormMain(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx)
 {
     setWindowTitle(QStringLiteral("Slidewright") + VersionText());
     resize(927, 565);
@@ -21,9 +21,9 @@ MainForm::MainForm(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ct
     setCentralWidget(m_tabs);
 }
 
-MainForm::~MainForm() = default;
+FormMain::~FormMain() = default;
 
-void MainForm::showAtStart(bool trayOnly)
+void FormMain::showAtStart(bool trayOnly)
 {
     if (!trayOnly)
         show();

@@ -1,5 +1,5 @@
 #include "app/AppContext.h"
-#include "gui/MainForm.h"
+#include "gui/FormMain.h"
 #include "gui/tests/GuiApp.h"
 
 #include <QTabWidget>
@@ -10,12 +10,12 @@
 namespace sw {
 namespace {
 
-TEST(MainForm, OpensOnTheManualTabWithBothTabs)
+TEST(FormMain, OpensOnTheManualTabWithBothTabs)
 {
     EnsureGuiApp();
     QTemporaryDir data;
     AppContext ctx(data.path());
-    MainForm window(ctx);
+    FormMain window(ctx);
     ASSERT_EQ(window.tabs()->count(), 2);
     EXPECT_EQ(window.tabs()->tabText(0), QStringLiteral("Manual Conversion"));
     EXPECT_EQ(window.tabs()->tabText(1), QStringLiteral("Folder Watcher"));

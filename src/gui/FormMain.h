@@ -12,11 +12,11 @@ class WatchTab;
 // The main window: the "Manual Conversion" and "Folder Watcher" tabs, the
 // menus and the tray icon. It holds no conversion code: the tabs hand work
 // to the conversion service and follow its signals.
-class MainForm : public QMainWindow {
+class FormMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainForm(AppContext& ctx, QWidget* parent = nullptr);
-    ~MainForm() override;
+    explicit FormMain(AppContext& ctx, QWidget* parent = nullptr);
+    ~FormMain() override;
 
     // Shows the window, or only the tray icon for a "/min" start.
     void showAtStart(bool trayOnly);
