@@ -82,6 +82,20 @@ else
   echo "slidewright is not built at $BIN: (a) skipped" >&2
 fi
 
+# (d) the conversion service alone at PDF 1.5, where the office's export is
+# the output and Ghostscript does not run, against 1.4 (Ghostscript writes).
+SERVICE_BIN="${SERVICE_BENCH_BIN:-$(dirname "$BIN")/service_bench}"
+run_service() {  # N LEVEL
+  local tag="d$1-$2"
+  rm -rf "$WORK/$tag"; mkdir -p "$WORK/$tag"
+  "$SERVICE_BIN" "$1" "$2" "$WORK/$tag" "$WORK/in"/* 2>/dev/null | awk '{ print $1 }' >> "$WORK/$tag.times" || true
+}
+if [ -x "$SERVICE_BIN" ]; then
+  for _ in $(seq 1 "$ROUNDS"); do
+    for level in 1.5 1.4; do run_service 1 $level; run_service 2 $level; done
+  done
+fi
+
 # (b) one soffice call per file, private profile.
 t0=$(now)
 for f in "$WORK/in"/*; do
@@ -107,4 +121,12 @@ if [ -n "$TA1" ]; then
     "$TA2" "$ROUNDS" "$(tr '\n' ' ' < "$WORK/a2.times")" "$(cat "$WORK/a2.mem")"
   printf 'N=1/N=2 = %.2f   (b)/(a2) = %.2f   (c)/(a2) = %.2f\n' "$(echo "$TA1 / $TA2" | bc -l)" \
     "$(echo "$TB / $TA2" | bc -l)" "$(echo "$TC / $TA2" | bc -l)"
+fi
+if [ -x "$SERVICE_BIN" ]; then
+  for level in 1.5 1.4; do
+    D1=$(median "$WORK/d1-$level.times"); D2=$(median "$WORK/d2-$level.times")
+    printf '(d) service PDF %s:     N=1 %6.2f s  N=2 %6.2f s  N=1/N=2 = %.2f  (c)/N=2 = %.2f  (b)/N=2 = %.2f  PDFs %s/%s\n' \
+      "$level" "$D1" "$D2" "$(echo "$D1 / $D2" | bc -l)" "$(echo "$TC / $D2" | bc -l)" "$(echo "$TB / $D2" | bc -l)" \
+      "$(ls "$WORK/d1-$level" | wc -l)" "$(ls "$WORK/d2-$level" | wc -l)"
+  done
 fi

@@ -2,6 +2,7 @@
 
 #include "base/Language.h"
 #include "engine/Host.h"
+#include "engine/OfficePdfShortcut.h"
 #include "base/OptionBlock.h"
 #include "gspipe/Ghostscript.h"
 #include "gspipe/OutputStaging.h"
@@ -85,6 +86,9 @@ OfficeStageResult PrintPath(const EngineContext& ctx, const QString& source, con
 
     QStringList replacedFonts;
     job.replacedFonts = &replacedFonts;
+    const OfficePdfPlan pdfPlan = PlanOfficePdf(code, options);
+    job.pdfVersion = pdfPlan.pdfVersion;
+    job.embedStandardFonts = pdfPlan.embedStandardFonts;
 
     QFile::remove(job.spoolFile);
     result.spoolFile = job.spoolFile;
@@ -94,6 +98,7 @@ OfficeStageResult PrintPath(const EngineContext& ctx, const QString& source, con
         return result;
     }
     result.ghostscriptInput = job.spoolFile;
+    result.officeWroteOutput = pdfPlan.officeWritesOutput;
     if (!replacedFonts.isEmpty())
         result.note = TrFormat("fonts replaced by families of other metrics: %s",
                                {replacedFonts.join(QStringLiteral(", "))});
@@ -155,7 +160,9 @@ QString RunOutputStage(const EngineContext& ctx, const OfficeStageResult& office
                        const QString& destination, const QString& options)
 {
     QString message = office.message;
-    if (message.isEmpty()) {
+    if (message.isEmpty() && office.officeWroteOutput) {
+        message = PublishOfficePdf(office.spoolFile, destination);
+    } else if (message.isEmpty()) {
         message = RunGhostscript(ctx.ghostscriptPath, office.ghostscriptInput, destination, options,
                                  ctx.limits.ghostscriptTimeLimitSec, ctx.cancel);
     }

@@ -30,6 +30,7 @@ struct OfficeStageResult {
     QString spoolFile;         // the office's rendering, removed after the output step
     QString sourceCopy;        // a bracket-free copy of the source, removed likewise
     QString note;              // for the log, not an error: fonts drawn with other metrics
+    bool officeWroteOutput = false;  // the spool file is the finished PDF: no Ghostscript pass
 };
 
 // The first step: checks, then the host renders the document into the spool

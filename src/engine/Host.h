@@ -22,6 +22,10 @@ struct PrintJob {
     // Filled when given: "Verdana -> DejaVu Sans" for each font of the
     // document that the host drew with a family of other metrics.
     QStringList* replacedFonts = nullptr;
+    // When the export's file is the output itself: its SelectPdfVersion
+    // (0: the export's default) and whether the standard fonts go in too.
+    int pdfVersion = 0;
+    bool embedStandardFonts = false;
 };
 
 // Limits of one conversion, from set.ini.

@@ -229,6 +229,10 @@ QString ExportToSpool(const uno::Reference<uno::XComponentContext>& context,
                             {name, ToQString(e.Message)});
         }
     }
+    if (job.pdfVersion > 0)
+        filterData.push_back(Prop("SelectPdfVersion", uno::Any(sal_Int32(job.pdfVersion))));
+    if (job.embedStandardFonts)
+        filterData.push_back(Prop("EmbedStandardFonts", uno::Any(true)));
     const std::vector<beans::PropertyValue> store{
         Prop("FilterName", uno::Any(OUString::createFromAscii(ExportFilter(family)))),
         Prop("FilterData", uno::Any(ToSequence(filterData))),

@@ -125,6 +125,8 @@ OutputStaging::OutputStaging(const QString& output, const QString& tail) : m_out
     const qsizetype nameBase = tail.isEmpty() ? name.size() : name.size() - tail.size();
     // Only the pattern tail keeps its "%": everything else is literal.
     m_gsPath = EscapeOutputPercent(m_stage + u'/' + name.left(nameBase)) + name.mid(nameBase);
+    if (tail.isEmpty())
+        m_plainPath = m_stage + u'/' + name;
 }
 
 OutputStaging::~OutputStaging()

@@ -24,6 +24,9 @@ public:
     // The "-sOutputFile=" value: absolute, literal "%" escaped, page
     // pattern kept.
     QString GhostscriptOutputPath() const { return m_gsPath; }
+    // The staged path of a single-file output (no page pattern), literal:
+    // where a writer other than Ghostscript puts the file.
+    QString StagedPath() const { return m_plainPath; }
     // Files Ghostscript has written so far (absolute paths).
     QStringList StagedFiles() const;
     // Why the destination folder could not take the output, as the system
@@ -44,6 +47,7 @@ private:
     QString m_folder;
     QString m_stage;
     QString m_gsPath;
+    QString m_plainPath;
     QString m_error;
 };
 

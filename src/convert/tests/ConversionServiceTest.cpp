@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,6 +18,22 @@ using namespace sw;
 using namespace sw::officetest;
 
 namespace {
+
+// The "emb" column of pdffonts for every font of the file.
+QStringList FontEmbedding(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {QStringLiteral("--"), pdf});
+    p.waitForFinished(60000);
+    QStringList column;
+    const QRegularExpression row(QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"));
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        const auto m = row.match(line);
+        if (m.hasMatch())
+            column << m.captured(1);
+    }
+    return column;
+}
 
 class ConversionServiceTest : public ::testing::Test {
 protected:
@@ -174,4 +193,46 @@ TEST_F(ConversionServiceTest, SameFileNamesInParallelKeepTheirOwnContent)
     EXPECT_EQ(finished.first().at(0).toInt(), 0) << m_conv->log.ErrorLines().join('\n').toStdString();
     for (const auto& deck : decks)
         EXPECT_EQ(PdfPages(m_dir.filePath(deck.folder) + "/out/deck (v2).pdf"), deck.pages) << deck.folder;
+}
+
+// The office's own export is the output only when Ghostscript would add
+// nothing the settings ask for; a watermark, security or a level the export
+// does not write keep the Ghostscript pass.
+TEST_F(ConversionServiceTest, OfficeWritesThePdfOnlyWhenGhostscriptAddsNothing)
+{
+    const struct {
+        const char* name;
+        const char* compatibility;
+        bool watermark;
+        bool security;
+        const char* producer;
+        const char* version;
+    } cases[] = {
+        {"plain15", "1.5", false, false, "LibreOffice", "1.5"},
+        {"plain14", "1.4", false, false, "Ghostscript", "1.4"},
+        {"watermark15", "1.5", true, false, "Ghostscript", "1.5"},
+        {"security15", "1.5", false, true, "Ghostscript", "1.5"},
+    };
+    for (const auto& c : cases) {
+        m_conv->gsSettings.pdfCompatibility = c.compatibility;
+        m_conv->gsSettings.watermarkText = c.watermark ? QStringLiteral("DRAFT") : QString();
+        m_conv->gsSettings.useSecurity = c.security;
+        m_conv->gsSettings.useChangePassword = c.security;
+        m_conv->gsSettings.changePassword = QStringLiteral("owner-secret");
+        m_conv->gsSettings.Rebuild();
+        QSignalSpy finished(&m_conv->service, &ConversionService::runFinished);
+        m_conv->service.submit(Job("minimal.pptx", QString::fromLatin1(c.name) + ".pdf"));
+        ASSERT_TRUE(WaitForRun(finished)) << c.name;
+        const QString pdf = Out() + u'/' + c.name + ".pdf";
+        EXPECT_EQ(finished.first().at(0).toInt(), 0) << c.name;
+        EXPECT_TRUE(PdfInfo(pdf, "Producer").contains(c.producer)) << c.name << " " << PdfInfo(pdf, "Producer").toStdString();
+        EXPECT_EQ(PdfInfo(pdf, "PDF version"), c.version) << c.name;
+        EXPECT_EQ(PdfInfo(pdf, "Encrypted").startsWith("yes"), c.security) << c.name;
+        EXPECT_EQ(QFileInfo(pdf).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther) << c.name;
+        const QStringList embedded = FontEmbedding(pdf);
+        EXPECT_FALSE(embedded.isEmpty()) << c.name;
+        EXPECT_FALSE(embedded.contains("no")) << c.name;
+    }
+    // Nothing but the outputs is left in the destination folder.
+    EXPECT_EQ(QDir(Out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
 }
