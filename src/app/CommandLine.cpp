@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "base/Language.h"
 #include "base/OptionBlock.h"
+#include "gspipe/SettingNames.h"
 #include "naming/DestinationRule.h"
 
 #include <QDir>
@@ -110,6 +111,23 @@ bool ApplyPasswordFile(CommandLineRequest& r, const QStringList& arguments, qsiz
     return true;
 }
 
+// "--set NAME=VALUE" or "--set=NAME=VALUE"; false when the value is missing.
+bool ApplySetArgument(CommandLineRequest& r, const QStringList& arguments, qsizetype& i)
+{
+    const QString& argument = arguments.at(i);
+    QString assignment;
+    if (argument.startsWith(QLatin1String("--set=")))
+        assignment = argument.mid(6);
+    else if (i + 1 < arguments.size())
+        assignment = arguments.at(++i);
+    if (assignment.isEmpty()) {
+        r.fatalErrors << TrFormat("Error, Switch %s needs a value!", {argument});
+        return false;
+    }
+    r.settingAssignments << assignment;
+    return true;
+}
+
 // Returns false when the argument ends the run. May consume the next
 // argument (the file of "--password-file").
 bool ApplyArgument(CommandLineRequest& r, const FormatCatalogue& catalogue, const QStringList& arguments,
@@ -123,6 +141,8 @@ bool ApplyArgument(CommandLineRequest& r, const FormatCatalogue& catalogue, cons
     // Checked first, so a path holding "/f:" stays the password file's path.
     if (argument == QLatin1String("--password-file") || argument.startsWith(QLatin1String("--password-file=")))
         return ApplyPasswordFile(r, arguments, i);
+    if (argument == QLatin1String("--set") || argument.startsWith(QLatin1String("--set=")))
+        return ApplySetArgument(r, arguments, i);
     if (argument == QLatin1String("--password-stdin")) {
         r.passwordFromStdin = true;
         r.passwordFile.clear();
@@ -250,6 +270,33 @@ QString ReadPassword(const CommandLineRequest& r, QString& password)
                               : QString();
 }
 
+// A PDF password of "--set": the first line of a file, or of standard
+// input for "-".
+QString ReadSettingSecret(const QString& source, QString& secret)
+{
+    CommandLineRequest from;
+    from.passwordFromStdin = source == QLatin1String("-");
+    from.passwordFile = from.passwordFromStdin ? QString() : source;
+    return ReadPassword(from, secret);
+}
+
+// The output format settings of this run; empty on success, else the error.
+QString ApplySettingAssignments(GhostscriptSettings& settings, const CommandLineRequest& r)
+{
+    int fromStdin = r.passwordFromStdin ? 1 : 0;
+    for (const QString& assignment : r.settingAssignments) {
+        if (assignment.endsWith(QLatin1String("=@-")) && ++fromStdin > 1)
+            return Tr("Error, Standard input can give only one password!");
+        const QString error = ApplySetting(settings, assignment, ReadSettingSecret);
+        if (!error.isEmpty())
+            return error;
+    }
+    const QString error = CheckSettingsTogether(settings);
+    if (error.isEmpty())
+        settings.Rebuild();
+    return error;
+}
+
 QString RuleForDestinationFile(const QString& destinationFile)
 {
     const QFileInfo info(destinationFile);
@@ -302,6 +349,13 @@ bool RunCommandLine(AppContext& ctx, const QStringList& arguments)
         return false;
     if (request.passwordFromStdin || !request.passwordFile.isEmpty()) {
         const QString error = ReadPassword(request, request.settings.openPassword);
+        if (!error.isEmpty()) {
+            ctx.log.AddErrorLine(error);
+            return false;
+        }
+    }
+    if (!request.settingAssignments.isEmpty()) {
+        const QString error = ApplySettingAssignments(ctx.gsSettings, request);
         if (!error.isEmpty()) {
             ctx.log.AddErrorLine(error);
             return false;
@@ -361,6 +415,10 @@ QString UsageText()
         "  /prf:N /prt:N  first and last page (documents, spreadsheets)\n"
         "  /plugin /pluginsave  run the plugin macros\n"
         "  /h          hide the window (a command-line run never shows one)\n"
+        "  --set NAME=VALUE  an output format setting for this run, e.g.\n"
+        "              --set png.resolution=300 --set watermark.text=DRAFT\n"
+        "              (PDF passwords: --set pdf.openpassword=@FILE or =@- for stdin)\n"
+        "  --list-settings  every setting name, its values and its default\n"
         "  /?, -h, --help  this text;  --version  the version\n"
         "  --check     show what a conversion needs and whether it is usable\n"
         "\n"

@@ -29,6 +29,8 @@ struct CommandLineRequest {
     // input's first line; the last of /p:, --password-file, --password-stdin wins.
     QString passwordFile;
     bool passwordFromStdin = false;
+    // "--set NAME=VALUE" of the output format settings, in order.
+    QStringList settingAssignments;
     bool showHelp = false;
     bool haveSource = false;
     // Errors that end the run before anything is converted, in order.

@@ -11,6 +11,7 @@
 #include "base/RunFolder.h"
 #include "base/Shutdown.h"
 #include "gspipe/Ghostscript.h"
+#include "gspipe/SettingNames.h"
 #include "app/WatchCommands.h"
 
 #include <QCoreApplication>
@@ -168,6 +169,10 @@ int RunProgram(int argc, char** argv, const WindowRunner& runWindows)
     }
     if (arguments.contains(QStringLiteral("--check")))
         return RunCheckCommand();
+    if (arguments.contains(QStringLiteral("--list-settings"))) {
+        Print(stdout, SettingListing());
+        return 0;
+    }
     if (std::any_of(arguments.begin(), arguments.end(), IsHelpArgument)) {
         Print(stdout, UsageText());
         return 0;

@@ -126,6 +126,11 @@ QString GhostscriptSettings::optionText(int code) const
                     + pdfResolution
                     + (pdfEmbedAllFonts ? QStringLiteral(" -dEmbedAllFonts=true")
                                         : QStringLiteral(" -dEmbedAllFonts=false"));
+        // PDF/A: Ghostscript's archival mode, colours in sRGB (the output
+        // intent is added when it runs), and every font embedded.
+        if (pdfArchive != QLatin1String("off"))
+            t += QStringLiteral(" -dPDFA=") + pdfArchive.left(1)
+                 + QStringLiteral(" -dPDFACompatibilityPolicy=1 -sColorConversionStrategy=RGB -dEmbedAllFonts=true");
         if (useSecurity) {
             t += uses128Bit() ? QStringLiteral(" -dEncryptionR=3 -dKeyLength=128")
                               : QStringLiteral(" -dEncryptionR=2 -dKeyLength=40");

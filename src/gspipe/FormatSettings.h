@@ -34,6 +34,7 @@ public:
     QString pxlDevice = "pxlcolor", pxlCompress = "1";
     QString pdfOptimize = "default", pdfCompatibility = "1.4", pdfAutoRotate = "PageByPage", pdfResolution = "720";
     bool pdfEmbedAllFonts = true;
+    QString pdfArchive = "off";  // PDF/A level: "off", "1b", "2b" or "3b"
     bool useSecurity = false;
     bool encryption128 = false;
     bool useOpenPassword = false;

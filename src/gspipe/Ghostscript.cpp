@@ -7,6 +7,7 @@
 #include "gspipe/GhostscriptArgs.h"
 #include "gspipe/OutputStaging.h"
 #include "gspipe/SpoolPrinter.h"
+#include "gspipe/PdfArchive.h"
 #include "gspipe/Watermark.h"
 
 #include <QCoreApplication>
@@ -262,6 +263,17 @@ QString RunGhostscript(const QString& gsPath, const QString& input, const QStrin
         prologuePath = file.fileName();
     }
 
+    PdfArchivePrologue archive;
+    if (AsksForPdfArchive(words)) {
+        archive = BuildPdfArchivePrologue(words);
+        if (!archive.error.isEmpty())
+            return archive.error;
+        QFile file(work.path() + QStringLiteral("/pdfa.ps"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(archive.text.toUtf8()) < 0 || !file.flush())
+            return TrFormat("can not save %s", {file.fileName()});
+        archive.text = file.fileName();
+    }
+
     OutputStaging staging(output, ReadOptionValue(options, QStringLiteral("filenameformat=")));
     if (!staging.Error().isEmpty())
         return staging.Error();
@@ -271,6 +283,10 @@ QString RunGhostscript(const QString& gsPath, const QString& input, const QStrin
                              QStringLiteral("-dSAFER")};
     arguments += words;
     arguments.append(QStringLiteral("-sOutputFile=") + staging.GhostscriptOutputPath());
+    if (!archive.profilePath.isEmpty()) {
+        arguments.append(QStringLiteral("--permit-file-read=") + archive.profilePath);
+        arguments.append(archive.text);
+    }
     if (!prologuePath.isEmpty())
         arguments.append(prologuePath);
     arguments.append(QFileInfo(input).absoluteFilePath());

@@ -122,7 +122,11 @@ QString BuildWatermarkPrologue(const QString& options, QString* error)
     prologue.replace(QStringLiteral("[FONTSIZE]"), size);
     prologue.replace(QStringLiteral("[FONTCOLOR]"), rgb);
     prologue.replace(QStringLiteral("[STAMPOUTLINEFONTTHICKNESS]"), QStringLiteral("0"));
-    prologue.replace(QStringLiteral("[USEOUTLINEFONT]"), QStringLiteral("true charpath stroke"));
+    // The outline is what shows; an invisible copy of the text on the same
+    // line makes the stamp part of a PDF's text, so it can be searched.
+    prologue.replace(QStringLiteral("[USEOUTLINEFONT]"),
+                     QStringLiteral("dup true charpath stroke x y moveto /.settextrenderingmode where "
+                                    "{pop 3 .settextrenderingmode show 0 .settextrenderingmode} {pop} ifelse"));
     return prologue;
 }
 
