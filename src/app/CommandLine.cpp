@@ -394,7 +394,7 @@ QString UsageText()
     return QStringLiteral(
         "Usage: slidewright [SOURCE] [SWITCHES]\n"
         "       slidewright --watch | --list-watches | --add-watch SOURCE RULE FILTERS FORMAT\n"
-        "                   [--exclude WORDS] [--subfolders]\n"
+        "                   [--exclude WORDS] [--subfolders] [--set NAME=VALUE]...\n"
         "\n"
         "SOURCE is a folder with an optional file mask: /data/talks/ (every *.ppt),\n"
         "\"/data/talks/*.pptx\", \"/data/in/*.pdf;*.ps\" or one file /data/talks/q3.pptx.\n"

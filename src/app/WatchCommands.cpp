@@ -1,6 +1,7 @@
 #include "app/WatchCommands.h"
 
 #include "app/AppContext.h"
+#include "watch/RowSettings.h"
 #include "base/Language.h"
 #include "engine/Host.h"
 #include "base/Shutdown.h"
@@ -40,6 +41,7 @@ struct AddWatchArgs {
     QString filters;
     QString format;
     QString exclude;
+    QStringList settings;  // "--set NAME=VALUE"
     bool subFolders = false;
     QString error;
 };
@@ -52,6 +54,12 @@ AddWatchArgs ParseAddWatchArgs(const QStringList& args)
         const QString& arg = args[i];
         if (arg == QLatin1String("--subfolders")) {
             parsed.subFolders = true;
+        } else if (arg == QLatin1String("--set") || arg.startsWith(QLatin1String("--set="))) {
+            if (arg == QLatin1String("--set") && i + 1 >= args.size()) {
+                parsed.error = TrFormat("Error, %s needs a value", {arg});
+                return parsed;
+            }
+            parsed.settings << (arg == QLatin1String("--set") ? args[++i] : arg.mid(6));
         } else if (arg == QLatin1String("--exclude")) {
             if (i + 1 >= args.size()) {
                 parsed.error = TrFormat("Error, %s needs a value", {arg});
@@ -64,7 +72,8 @@ AddWatchArgs ParseAddWatchArgs(const QStringList& args)
     }
     if (positional.size() != 4) {
         parsed.error =
-            Tr("Usage: slidewright --add-watch SOURCE RULE FILTERS FORMAT [--exclude WORDS] [--subfolders]");
+            Tr("Usage: slidewright --add-watch SOURCE RULE FILTERS FORMAT [--exclude WORDS] [--subfolders] "
+               "[--set NAME=VALUE]...");
         return parsed;
     }
     parsed.source = positional[0];
@@ -104,6 +113,8 @@ void PrintRow(int number, const WatchEntry& row)
     };
     for (const auto& field : fields)
         Out(QStringLiteral("   %1: %2").arg(Tr(field.first), field.second));
+    if (!row.Settings.isEmpty())
+        Out(QStringLiteral("   %1: %2").arg(Tr("Settings"), row.Settings.join(QStringLiteral("; "))));
 }
 
 }  // namespace
@@ -171,6 +182,8 @@ int AddWatchCommand(AppContext& ctx, const QStringList& args)
     QString message = CheckWatchValues(parsed.source, parsed.rule);
     if (message.isEmpty() && HasLineBreak({parsed.source, parsed.rule, parsed.filters, parsed.exclude}))
         message = Tr("Error, a watch value can not hold a line break");
+    if (message.isEmpty())
+        message = CheckRowSettings(parsed.settings);
     if (!message.isEmpty()) {
         Err(message);
         return 1;
@@ -187,9 +200,9 @@ int AddWatchCommand(AppContext& ctx, const QStringList& args)
     LoadWatchList(path, list);
     // The service runs in another working folder.
     const QString source = QFileInfo(parsed.source).absoluteFilePath();
-    const WatchEntry& row = AddWatchEntry(list, true, source, parsed.rule, parsed.filters, parsed.exclude,
-                                          parsed.subFolders ? QStringLiteral("Yes") : QStringLiteral("No"),
-                                          formatText);
+    WatchEntry& row = AddWatchEntry(list, true, source, parsed.rule, parsed.filters, parsed.exclude,
+                                    parsed.subFolders ? QStringLiteral("Yes") : QStringLiteral("No"), formatText);
+    row.Settings = parsed.settings;
     if (!SaveWatchList(path, list)) {
         Err(TrFormat("Error, reason is %s", {TrFormat("Cann't write %s", {path})}));
         return 1;

@@ -7,6 +7,7 @@
 #include "engine/Host.h"
 #include "base/Shutdown.h"
 #include "gspipe/OutputStaging.h"
+#include "watch/RowSettings.h"
 #include "naming/DestinationRule.h"
 #include "naming/ExcludeWords.h"
 #include "watch/FileSystemWatcher.h"
@@ -339,7 +340,12 @@ bool WatchExecution::SubmitWatchedFile(const QString& path, qint64 rowId, const 
     job.source = path;
     job.destination = destination.path;
     job.formatCode = FormatCodeAt(m_conv.catalogue, index);
-    job.options = BuildOptionBlock(m_conv.settings, m_conv.catalogue, m_conv.gsSettings, index);
+    QString settingsError;
+    job.options = RowOptionBlock(row, index, settingsError);
+    if (!settingsError.isEmpty()) {
+        LogFileError(path, settingsError);
+        return false;
+    }
     job.deleteSource = m_conv.deleteSourceAfterConversion;
     TraceConversionStart(path);
     SetRowState(rowId, WatchState::Converting, path);
@@ -347,6 +353,15 @@ bool WatchExecution::SubmitWatchedFile(const QString& path, qint64 rowId, const 
     m_jobs.insert(id, InFlight{key, path, rowId, -1});
     m_inFlight.insert(key, id);
     return true;
+}
+
+QString WatchExecution::RowOptionBlock(const WatchEntry& row, int formatIndex, QString& error) const
+{
+    if (row.Settings.isEmpty())
+        return BuildOptionBlock(m_conv.settings, m_conv.catalogue, m_conv.gsSettings, formatIndex);
+    GhostscriptSettings settings = m_conv.gsSettings;
+    error = ApplyRowSettings(settings, row.Settings);
+    return error.isEmpty() ? BuildOptionBlock(m_conv.settings, m_conv.catalogue, settings, formatIndex) : QString();
 }
 
 }  // namespace sw

@@ -85,6 +85,9 @@ private:
     void OnJobFinished(qint64 id, const QString& message);
     void SetRowState(qint64 rowId, WatchState state, const QString& path = QString());
     void LogFileError(const QString& path, const QString& reason);
+    // The option block of a row's file: the run's settings, with the row's
+    // own over them.
+    QString RowOptionBlock(const WatchEntry& row, int formatIndex, QString& error) const;
 
     ConversionContext& m_conv;
     WatchList& m_list;

@@ -15,6 +15,7 @@ namespace {
 const QLatin1String kHeader2("record count2=");
 const QLatin1String kHeader1("record count=");
 constexpr int kFieldsPerRecord = 6;
+const QLatin1String kRowSettingsHeader("[Row Settings]");
 constexpr int kOldFieldsPerRecord = 4;
 
 // Lines as a text-file reader sees them: CR LF or LF ends a line, the last
@@ -65,6 +66,23 @@ Layout DetectLayout(QStringList& lines)
     if (layout.records < 0 || (layout.records > 0 && layout.stride <= 0))
         layout.ok = false;
     return layout;
+}
+
+// "[Row Settings]" and "<row number> NAME=VALUE" lines after the records.
+void LoadRowSettings(const QStringList& lines, int from, WatchList& list, int firstRow)
+{
+    const qsizetype header = lines.indexOf(kRowSettingsHeader, from);
+    if (header < 0)
+        return;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype blank = line.indexOf(u' ');
+        bool ok = false;
+        const int number = line.left(blank).toInt(&ok);
+        const int row = firstRow + number - 1;
+        if (blank > 0 && ok && number >= 1 && row < list.Rows.size())
+            list.Rows[row].Settings << line.mid(blank + 1);
+    }
 }
 
 }  // namespace
@@ -168,6 +186,7 @@ void LoadWatchList(const QString& filePath, WatchList& list)
         AddWatchEntry(list, fields[0] == QLatin1String("1"), fields[1], fields[2], DecodeFilters(fields[3]),
                       DecodeExcludeWords(fields[3]), fields[4], fields[5]);
     }
+    LoadRowSettings(lines, 1 + layout.records * layout.stride, list, before);
 }
 
 bool SaveWatchList(const QString& filePath, const WatchList& list)
@@ -178,6 +197,12 @@ bool SaveWatchList(const QString& filePath, const WatchList& list)
                                      row.ConvertTo, row.FileFilterText, row.SubFolderText, row.DestFormatText})
             text += field + QStringLiteral("\r\n");
     }
+    QString settings;
+    for (int i = 0; i < list.Rows.size(); ++i)
+        for (const QString& assignment : list.Rows[i].Settings)
+            settings += QString::number(i + 1) + u' ' + assignment + QStringLiteral("\r\n");
+    if (!settings.isEmpty())
+        text += kRowSettingsHeader + QStringLiteral("\r\n") + settings;
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;

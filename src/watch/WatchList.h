@@ -21,6 +21,9 @@ struct WatchEntry {
     QString FileFilterText;  // filters, or "<-" exclude words "->" filters
     QString SubFolderText;   // "Yes" or "No"
     QString DestFormatText;  // catalogue entry text, "-1=PDF Files(*.pdf)"
+    // "NAME=VALUE" output format settings of this row over the run's own;
+    // a password is stored only as "@FILE", the file it is read from.
+    QStringList Settings;
     WatchState State = WatchState::Idle;
     QString ConvertingPath;
     std::shared_ptr<TFileSystemWatcher> Monitor;
@@ -66,6 +69,9 @@ QString WatchListFilePath(const QString& dataDir);  // dataDir + "/watcher.ini"
 // Appends the rows of the file to the list. A missing or unreadable file
 // adds nothing; a damaged one adds the rows read before the damage.
 void LoadWatchList(const QString& filePath, WatchList& list);
+// Row settings follow the records under "[Row Settings]" as lines of the
+// row number and the assignment, so readers that know only the records
+// skip them.
 // Replaces the file atomically. False when it could not be written.
 bool SaveWatchList(const QString& filePath, const WatchList& list);
 

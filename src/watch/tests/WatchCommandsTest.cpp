@@ -147,5 +147,63 @@ TEST_F(WatchCommandsTest, ServiceConvertsArrivalsUntilSigterm)
     EXPECT_TRUE(WatcherIni().startsWith("record count2=2\r\n"));
 }
 
+// The width of a PNG from its header.
+int PngWidth(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = f.read(24);
+    if (head.size() < 24)
+        return -1;
+    const auto* b = reinterpret_cast<const unsigned char*>(head.constData() + 16);
+    return (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+}
+
+// A row's own settings follow the records, where readers of the records
+// alone skip them, and apply to that row's files only; a password is never
+// stored, only where to read it.
+TEST_F(WatchCommandsTest, RowSettingsApplyToTheirRowOnly)
+{
+    const QString sharp = m_dir.path() + "/sharp", plain = m_dir.path() + "/plain";
+    QDir().mkpath(sharp);
+    QDir().mkpath(plain);
+    Result r = Run({"--add-watch", sharp, sharp + "/out", "*.pdf", "-6", "--set", "png.resolution=300",
+                    "--set=png.color=pnggray"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_EQ(Run({"--add-watch", plain, plain + "/out", "*.pdf", "-6"}).code, 0);
+    const QString ini = WatcherIni();
+    EXPECT_TRUE(ini.startsWith("record count2=2\r\n"));
+    EXPECT_TRUE(ini.endsWith("-6=PNG Files(*.png)\r\n[Row Settings]\r\n1 png.resolution=300\r\n1 png.color=pnggray\r\n"))
+        << ini.toStdString();
+    EXPECT_TRUE(Run({"--list-watches"}).out.contains("png.resolution=300; png.color=pnggray"));
+
+    for (const QStringList& bad : {QStringList{"--set", "png.resolution=huge"},
+                                   QStringList{"--set", "pdf.openpassword=hunter2"},
+                                   QStringList{"--set", "pdf.openpassword=@-"}}) {
+        r = Run(QStringList{"--add-watch", plain, "/out", "*.pdf", "-1"} + bad);
+        EXPECT_EQ(r.code, 1) << bad.join(' ').toStdString();
+        EXPECT_FALSE(r.err.contains("hunter2"));
+    }
+    EXPECT_EQ(WatcherIni(), ini);
+
+    QProcess service;
+    service.setProcessEnvironment(Env());
+    service.start(SLIDEWRIGHT_BINARY, {"--watch"});
+    QString stdoutText;
+    QObject::connect(&service, &QProcess::readyReadStandardOutput,
+                     [&] { stdoutText += QString::fromUtf8(service.readAllStandardOutput()); });
+    ASSERT_TRUE(WaitUntil([&] { return stdoutText.count("Watching ") >= 2; }, 15000)) << stdoutText.toStdString();
+    Touch(sharp + "/page.pdf", SmallPdf());
+    Touch(plain + "/page.pdf", SmallPdf());
+    ASSERT_TRUE(WaitUntil([&] { return stdoutText.count("successfully convert") >= 2; }, 60000))
+        << stdoutText.toStdString();
+    ::kill(static_cast<pid_t>(service.processId()), SIGTERM);
+    ASSERT_TRUE(service.waitForFinished(30000));
+    const int plainWidth = PngWidth(plain + "/out/page-01.png");
+    ASSERT_GT(plainWidth, 0);
+    EXPECT_NEAR(PngWidth(sharp + "/out/page-01.png"), 2 * plainWidth, 1);
+}
+
 }  // namespace
 }  // namespace sw

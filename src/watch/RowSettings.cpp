@@ -1,0 +1,50 @@
+#include "watch/RowSettings.h"
+
+#include "base/Language.h"
+#include "gspipe/SettingNames.h"
+
+#include <QFile>
+
+namespace sw {
+
+namespace {
+
+QString ReadSecretFile(const QString& source, QString& secret)
+{
+    if (source == QLatin1String("-"))
+        return Tr("Error, a watch has no standard input: give the password as @FILE!");
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return TrFormat("Error, Cann't read the password file %s, error reason is %s", {source, file.errorString()});
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    secret = QString::fromUtf8(line);
+    return secret.isEmpty() ? TrFormat("Error, The password file %s holds no password!", {source}) : QString();
+}
+
+}  // namespace
+
+QString ApplyRowSettings(GhostscriptSettings& settings, const QStringList& assignments)
+{
+    for (const QString& assignment : assignments) {
+        const QString error = ApplySetting(settings, assignment, ReadSecretFile);
+        if (!error.isEmpty())
+            return error;
+    }
+    const QString error = CheckSettingsTogether(settings);
+    if (error.isEmpty())
+        settings.Rebuild();
+    return error;
+}
+
+QString CheckRowSettings(const QStringList& assignments)
+{
+    for (const QString& assignment : assignments)
+        if (assignment.contains(u'\n') || assignment.contains(u'\r'))
+            return Tr("Error, a watch value can not hold a line break");
+    GhostscriptSettings scratch;
+    return ApplyRowSettings(scratch, assignments);
+}
+
+}  // namespace sw
