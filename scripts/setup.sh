@@ -14,6 +14,8 @@ SW_PACKAGES=(
   libreoffice-impress-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-dev
   gettext
   poppler-utils procps bc
+  # The windows' pictures are taken on a virtual display.
+  xvfb xauth
   # Families with the metrics of the fonts most presentations use (Calibri,
   # Cambria, Arial, Times New Roman, Courier New), so no line is re-flowed or
   # cut off, and one family with Japanese and Chinese glyphs.

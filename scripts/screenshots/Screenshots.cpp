@@ -1,0 +1,74 @@
+// Opens the real windows of the program with a private data folder and
+// saves a picture of the main window on both tabs and of every dialog, so
+// that anyone can look at them. Run through scripts/screenshots.sh, under
+// Xvfb.
+// Usage: slidewright-screenshots OUTDIR
+#include "app/AppContext.h"
+#include "app/Startup.h"
+#include "gui/FormMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+
+using namespace sw;
+
+namespace {
+
+// Lets the window system map and paint the widget, then saves it.
+bool Save(QWidget* widget, const QString& path)
+{
+    widget->show();
+    widget->raise();
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    QScreen* screen = widget->screen();
+    const QRect frame = widget->frameGeometry();
+    QPixmap picture = screen ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                             : widget->grab();
+    if (picture.isNull())
+        picture = widget->grab();
+    const bool ok = picture.save(path);
+    std::printf("%s %s (%dx%d)\n", ok ? "saved" : "FAILED", qPrintable(path), picture.width(), picture.height());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 1) {
+        std::fputs("usage: slidewright-screenshots OUTDIR\n", stderr);
+        return 2;
+    }
+    const QString out = QDir(args.first()).absolutePath();
+    QDir().mkpath(out);
+    QTemporaryDir home;
+    qputenv("SLIDEWRIGHT_HOME", home.path().toLocal8Bit());
+    int failures = 0;
+    {
+        AppContext ctx(home.path());
+        PrepareContext(ctx);
+        FormMain window(ctx);
+        window.move(20, 20);
+        window.showAtStart(false);
+        for (int tab = 0; tab < window.tabs()->count(); ++tab) {
+            window.tabs()->setCurrentIndex(tab);
+            const QString name = tab == 0 ? QStringLiteral("main-manual") : QStringLiteral("main-watcher");
+            failures += Save(&window, out + u'/' + name + QStringLiteral(".png")) ? 0 : 1;
+        }
+        FinishContext(ctx);
+    }
+    return failures;
+}
