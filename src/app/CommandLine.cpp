@@ -128,6 +128,23 @@ bool ApplySetArgument(CommandLineRequest& r, const QStringList& arguments, qsize
     return true;
 }
 
+// "--report FILE" or "--report=FILE".
+bool ApplyReportArgument(CommandLineRequest& r, const QStringList& arguments, qsizetype& i)
+{
+    const QString& argument = arguments.at(i);
+    QString path;
+    if (argument.startsWith(QLatin1String("--report=")))
+        path = argument.mid(9);
+    else if (i + 1 < arguments.size())
+        path = arguments.at(++i);
+    if (path.isEmpty()) {
+        r.fatalErrors << TrFormat("Error, Switch %s needs a value!", {argument});
+        return false;
+    }
+    r.reportFile = QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
 // Returns false when the argument ends the run. May consume the next
 // argument (the file of "--password-file").
 bool ApplyArgument(CommandLineRequest& r, const FormatCatalogue& catalogue, const QStringList& arguments,
@@ -143,6 +160,12 @@ bool ApplyArgument(CommandLineRequest& r, const FormatCatalogue& catalogue, cons
         return ApplyPasswordFile(r, arguments, i);
     if (argument == QLatin1String("--set") || argument.startsWith(QLatin1String("--set=")))
         return ApplySetArgument(r, arguments, i);
+    if (argument == QLatin1String("--quiet")) {
+        r.quiet = true;
+        return true;
+    }
+    if (argument == QLatin1String("--report") || argument.startsWith(QLatin1String("--report=")))
+        return ApplyReportArgument(r, arguments, i);
     if (argument == QLatin1String("--password-stdin")) {
         r.passwordFromStdin = true;
         r.passwordFile.clear();
@@ -419,6 +442,8 @@ QString UsageText()
         "              --set png.resolution=300 --set watermark.text=DRAFT\n"
         "              (PDF passwords: --set pdf.openpassword=@FILE or =@- for stdin)\n"
         "  --list-settings  every setting name, its values and its default\n"
+        "  --report FILE  write a JSON report of the run (files, outputs, pages, times)\n"
+        "  --quiet     print only errors (no progress line)\n"
         "  /?, -h, --help  this text;  --version  the version\n"
         "  --check     show what a conversion needs and whether it is usable\n"
         "\n"

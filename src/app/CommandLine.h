@@ -31,6 +31,8 @@ struct CommandLineRequest {
     bool passwordFromStdin = false;
     // "--set NAME=VALUE" of the output format settings, in order.
     QStringList settingAssignments;
+    bool quiet = false;       // "--quiet": only errors are printed
+    QString reportFile;       // "--report FILE": the JSON report of the run
     bool showHelp = false;
     bool haveSource = false;
     // Errors that end the run before anything is converted, in order.

@@ -5,6 +5,8 @@
 #include "app/DependencyCheck.h"
 #include "base/DataDirs.h"
 #include "app/InstanceLock.h"
+#include "app/RunReport.h"
+#include "app/TerminalProgress.h"
 #include "base/Language.h"
 #include "engine/Host.h"
 #include "engine/OfficeHost.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <unistd.h>
 
@@ -35,6 +38,15 @@ void Print(FILE* stream, const QString& text)
 int ExitStatus(const ConversionLog& log)
 {
     return std::min<int>(log.ErrorLines().size(), kMaxExitStatus);
+}
+
+// What follows the version line, as GNU programs print it.
+QString VersionNotice()
+{
+    return QStringLiteral("Copyright (C) 2026 The Slidewright developers.\n"
+                          "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 }  // namespace
@@ -94,12 +106,13 @@ int RunConversionCommandLine(const QStringList& arguments)
     AppContext ctx(DataDir());
     ctx.log.SetEchoErrorsToStderr(true);
     PrepareContext(ctx);
-    if (isatty(STDERR_FILENO)) {
-        QObject::connect(&ctx.batch, &BatchRun::statusChanged, [](const QString& text) {
-            if (!text.isEmpty())
-                Print(stderr, text + u'\n');
-        });
-    }
+    const CommandLineRequest wanted = ParseCommandLine(arguments, ctx.catalogue, ctx.batch.Settings());
+    std::unique_ptr<TerminalProgress> progress;
+    if (!wanted.quiet && isatty(STDERR_FILENO))
+        progress = std::make_unique<TerminalProgress>(ctx.conversion.service, ctx.log, stderr);
+    std::unique_ptr<RunReport> report;
+    if (!wanted.reportFile.isEmpty())
+        report = std::make_unique<RunReport>(ctx.conversion.service, ctx.log);
     // SIGINT and SIGTERM end the running conversions; the run then ends.
     QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, &ctx.batch,
                      &BatchRun::RequestStop);
@@ -114,6 +127,12 @@ int RunConversionCommandLine(const QStringList& arguments)
     if (ShutdownRequested())
         ctx.log.AddErrorLine(TrFormat("Error, the run was interrupted by signal %d",
                                       {QString::number(ShutdownNotifier::signalNumber())}));
+    if (report) {
+        const QString error = report->Write(wanted.reportFile);
+        if (!error.isEmpty())
+            ctx.log.AddErrorLine(error);
+    }
+    progress.reset();
     return FinishContext(ctx);
 }
 
@@ -164,7 +183,7 @@ int RunProgram(int argc, char** argv, const WindowRunner& runWindows)
     QCoreApplication::setApplicationName(QStringLiteral("Slidewright"));
 
     if (arguments.contains(QStringLiteral("--version"))) {
-        Print(stdout, QStringLiteral("Slidewright") + VersionText() + u'\n');
+        Print(stdout, QStringLiteral("Slidewright") + VersionText() + u'\n' + VersionNotice());
         return 0;
     }
     if (arguments.contains(QStringLiteral("--check")))
