@@ -24,6 +24,9 @@ public:
     // The "-sOutputFile=" value: absolute, literal "%" escaped, page
     // pattern kept.
     QString GhostscriptOutputPath() const { return m_gsPath; }
+    // The staging folder itself, for a writer other than Ghostscript (empty
+    // when it could not be made).
+    QString StagingFolder() const { return m_stage; }
     // Files Ghostscript has written so far (absolute paths).
     QStringList StagedFiles() const;
     // Why the destination folder could not take the output, as the system
