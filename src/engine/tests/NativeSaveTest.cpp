@@ -279,6 +279,57 @@ TEST_F(NativeSaveTest, PluginMacrosRunAroundTheConversion)
     EXPECT_TRUE(ZipMember(own, "ppt/slides/slide1.xml").contains("STAMPED BY PLUGIN"));
 }
 
+// The user's module runs; the document's own macros still do not, not even
+// on the events of the save that runpluginsave makes.
+TEST_F(NativeSaveTest, PluginRunsButDocumentMacrosStayOff)
+{
+    const QString docMarker = out_.filePath("document-macro-ran.txt");
+    QByteArray doc = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:script="urn:oasis:names:tc:opendocument:xmlns:script:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:ooo="http://openoffice.org/2004/office" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
+ <office:scripts>
+  <office:script script:language="ooo:Basic">
+   <ooo:libraries><ooo:library-embedded ooo:name="Standard"><ooo:module ooo:name="Own">
+    <ooo:source-code>Sub WriteMarker
+  Dim n As Integer
+  n = FreeFile
+  Open "MARKER" For Output As #n
+  Print #n, "document macro ran"
+  Close #n
+End Sub
+</ooo:source-code>
+   </ooo:module></ooo:library-embedded></ooo:libraries>
+  </office:script>
+  <office:event-listeners>
+   EVENTS
+  </office:event-listeners>
+ </office:scripts>
+ <office:body><office:presentation><draw:page draw:name="p1"/></office:presentation></office:body>
+</office:document>
+)";
+    QByteArray events;
+    for (const char* event : {"dom:load", "office:save", "office:save-done", "office:save-as",
+                              "office:prepare-unload", "dom:unload", "office:print"})
+        events += QByteArray("<script:event-listener script:language=\"ooo:script\" script:event-name=\"") + event +
+                  "\" xlink:href=\"vnd.sun.star.script:Standard.Own.WriteMarker?language=Basic&amp;location=document\" xlink:type=\"simple\"/>\n";
+    doc.replace("EVENTS", events).replace("MARKER", docMarker.toUtf8());
+    const QString source = Write("own-macros.fodp", doc);
+    QFile plugin(home_.filePath("plugin.bas"));
+    ASSERT_TRUE(plugin.open(QIODevice::WriteOnly));
+    plugin.write(QByteArray(kPlugin).replace("MARKER", out_.filePath("after.txt").toUtf8()));
+    plugin.close();
+
+    ASSERT_EQ(Convert(source, out_.filePath("own.pdf"), "-1",
+                      "\r\nrunpluginsave\r\ntextdelimit=0\r\nghostscript= -sDEVICE=pdfwrite\r\n")
+                  .toStdString(),
+              "");
+    EXPECT_TRUE(RunTool("pdftotext", {out_.filePath("own.pdf"), "-"}).contains("STAMPED BY PLUGIN"));
+    EXPECT_TRUE(QFile::exists(out_.filePath("after.txt")));
+    QFile saved(source);  // the save happened, so its events came
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("STAMPED BY PLUGIN"));
+    EXPECT_FALSE(QFile::exists(docMarker));
+}
+
 TEST_F(NativeSaveTest, PluginFailuresFailTheConversionAndWriteNothing)
 {
     const QString options = "\r\nrunplugin\r\ntextdelimit=0\r\nghostscript= -sDEVICE=pdfwrite\r\n";
