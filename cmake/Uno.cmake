@@ -78,6 +78,41 @@ set(_sw_uno_types
   com.sun.star.embed.OLESimpleStorage
   com.sun.star.awt.XFontMappingUse
   com.sun.star.awt.XFontMappingUseItem
+  com.sun.star.awt.Size
+  com.sun.star.frame.XModel
+  com.sun.star.container.XNameContainer
+  com.sun.star.script.XLibraryContainer
+  com.sun.star.script.vba.XVBACompatibility
+  com.sun.star.document.XEmbeddedScripts
+  com.sun.star.script.provider.XScriptProviderSupplier
+  com.sun.star.script.provider.XScriptProvider
+  com.sun.star.script.provider.XScript
+  com.sun.star.script.provider.ScriptFrameworkErrorException
+  com.sun.star.script.provider.ScriptErrorRaisedException
+  com.sun.star.script.provider.ScriptExceptionRaisedException
+  com.sun.star.lang.WrappedTargetException
+  com.sun.star.reflection.InvocationTargetException
+  com.sun.star.document.XExporter
+  com.sun.star.document.XFilter
+  com.sun.star.drawing.GraphicExportFilter
+  com.sun.star.drawing.XDrawPagesSupplier
+  com.sun.star.drawing.XDrawPages
+  com.sun.star.drawing.XDrawPage
+  com.sun.star.text.XTextDocument
+  com.sun.star.text.XText
+  com.sun.star.text.XTextContent
+  com.sun.star.text.XParagraphCursor
+  com.sun.star.text.TextContentAnchorType
+  com.sun.star.text.ControlCharacter
+  com.sun.star.text.WrapTextMode
+  com.sun.star.text.RelOrientation
+  com.sun.star.text.HoriOrientation
+  com.sun.star.text.VertOrientation
+  com.sun.star.style.XStyleFamiliesSupplier
+  com.sun.star.style.BreakType
+  com.sun.star.graphic.GraphicProvider
+  com.sun.star.graphic.XGraphic
+  com.sun.star.lang.Locale
 )
 
 set(_sw_uno_out "${CMAKE_BINARY_DIR}/uno-include")

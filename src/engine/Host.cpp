@@ -28,6 +28,20 @@ struct HostState {
     EngineLimits limits;
 };
 
+}  // namespace
+
+QString Host::SaveNative(const SaveJob&)
+{
+    return Tr("no office host is available");
+}
+
+QString Host::BuildImageDocument(const QStringList&, const QString&, const QString&)
+{
+    return Tr("no office host is available");
+}
+
+namespace {
+
 HostState& State()
 {
     static HostState state;

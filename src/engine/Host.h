@@ -1,5 +1,6 @@
 #pragma once
 #include "base/CancelToken.h"
+#include "engine/NativeFormats.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,19 @@ struct PrintJob {
     // (0: the export's default) and whether the standard fonts go in too.
     int pdfVersion = 0;
     bool embedStandardFonts = false;
+    // The user's macro module when the plugin macros run around the
+    // rendering; empty: none run.
+    QString pluginModule;
+};
+
+// What the driver asks the host to save in one of its own formats.
+struct SaveJob {
+    QString source;        // the file the host opens
+    QString target;        // where the office writes (in a staging folder)
+    bool readOnly = true;
+    QString openPassword;
+    QString pluginModule;  // as in PrintJob
+    NativeFormat format;
 };
 
 // Limits of one conversion, from set.ini.
@@ -63,6 +77,13 @@ public:
     // empty title with the source's file name, renders every page into the
     // spool file and closes the document. Empty on success, else the reason.
     virtual QString PrintToSpool(const PrintJob& job) = 0;
+    // Opens the document and has the host write it in one of its own
+    // formats, then closes it without saving. Empty on success.
+    virtual QString SaveNative(const SaveJob& job);
+    // A new word-processor document of one picture per page, in order, with
+    // zero margins, saved at target with the office filter. Empty on success.
+    virtual QString BuildImageDocument(const QStringList& pictures, const QString& target,
+                                       const QString& filter);
 
 private:
     EngineLimits m_limits;

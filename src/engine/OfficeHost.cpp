@@ -2,6 +2,7 @@
 
 #include "base/Language.h"
 #include "engine/OfficeExport.h"
+#include "engine/OfficeNativeSave.h"
 #include "engine/OfficeSession.h"
 #include "engine/OfficeUnoText.h"
 #include "engine/OfficeWatchdog.h"
@@ -159,27 +160,59 @@ qint64 OfficeHost::OfficeProcessId() const
     return session_ ? session_->Process().Pid() : 0;
 }
 
-QString OfficeHost::PrintToSpool(const PrintJob& job)
+namespace {
+
+// Why the office can not be given the source; empty when it can.
+QString SourceProblem(const QString& source)
 {
-    const QFileInfo info(job.source);
-    const QString name = info.fileName();
+    const QFileInfo info(source);
     if (!info.isFile())
-        return TrFormat("%s does not exist", {job.source});
-    QFile probe(job.source);
+        return TrFormat("%s does not exist", {source});
+    QFile probe(source);
     if (!probe.open(QIODevice::ReadOnly))
-        return TrFormat("Can not read %s: %s", {job.source, probe.errorString()});
+        return TrFormat("Can not read %s: %s", {source, probe.errorString()});
     probe.close();
     // The office would open an empty file as a new, blank document.
     if (info.size() == 0)
-        return TrFormat("%s is empty (0 bytes); there is nothing to convert", {name});
+        return TrFormat("%s is empty (0 bytes); there is nothing to convert", {info.fileName()});
+    return {};
+}
 
+}  // namespace
+
+template <class Call>
+QString OfficeHost::OnOffice(Call&& call)
+{
     QString message;
     if (!Connect(message))
         return message;
     ++conversions_;
+    return Watched(std::forward<Call>(call));
+}
+
+QString OfficeHost::PrintToSpool(const PrintJob& job)
+{
+    const QString problem = SourceProblem(job.source);
+    if (!problem.isEmpty())
+        return problem;
     const QString kind = HostKind();
-    return Watched([&] {
-        return ExportToSpool(session_->Context(), session_->Desktop(), job, kind);
+    return OnOffice([&] { return ExportToSpool(session_->Context(), session_->Desktop(), job, kind); });
+}
+
+QString OfficeHost::SaveNative(const SaveJob& job)
+{
+    const QString problem = SourceProblem(job.source);
+    if (!problem.isEmpty())
+        return problem;
+    const QString kind = HostKind();
+    return OnOffice([&] { return SaveNatively(session_->Context(), session_->Desktop(), job, kind); });
+}
+
+QString OfficeHost::BuildImageDocument(const QStringList& pictures, const QString& target,
+                                       const QString& filter)
+{
+    return OnOffice([&] {
+        return WriteImageDocument(session_->Context(), session_->Desktop(), pictures, target, filter);
     });
 }
 

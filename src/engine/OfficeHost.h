@@ -26,6 +26,9 @@ public:
     void Release() override;
     QString VersionText() override;
     QString PrintToSpool(const PrintJob& job) override;
+    QString SaveNative(const SaveJob& job) override;
+    QString BuildImageDocument(const QStringList& pictures, const QString& target,
+                               const QString& filter) override;
 
     // The running office's process id, 0 when none runs.
     qint64 OfficeProcessId() const;
@@ -35,6 +38,9 @@ private:
     QString Watched(Call&& call);
     int TimeLimitSec() const;
     QString StartSession(const QString& binary);
+    // Runs one document call on a live office, counting it as a conversion.
+    template <class Call>
+    QString OnOffice(Call&& call);
     void DropSession(int graceMs);
 
     QStringList candidates_;

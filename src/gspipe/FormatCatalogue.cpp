@@ -19,6 +19,20 @@ void BuildFormatCatalogue(FormatCatalogue& list)
         {"-9", "PNM Files(*.pnm)", ".pnm"},  {"-10", "TIFF Files(*.tif)", ".tif"},
         {"-17", "FAX Files(*.tif)", ".tif"}, {"-11", "PCX Files(*.pcx)", ".pcx"},
         {"-12", "PSD Files(*.psd)", ".psd"},
+        // The office's own save-as of the presentation host: old decks to
+        // current formats in bulk, no Ghostscript involved.
+        {"24", "PPTX Files(*.pptx)", ".pptx"},
+        {"35", "ODP Files(*.odp)", ".odp"},
+        {"1", "PPT Files(*.ppt)", ".ppt"},
+        {"7", "PPS Files(*.pps)", ".pps"},
+        {"5", "POT Files(*.pot)", ".pot"},
+        {"28", "PPSX Files(*.ppsx)", ".ppsx"},
+        {"26", "POTX Files(*.potx)", ".potx"},
+        {"25", "PPTM Files(*.pptm)", ".pptm"},
+        {"32", "Office PDF Files(*.pdf)", ".pdf"},
+        {"18", "Slide PNG Files(*.png)", ".png"},
+        {"19", "Slide BMP Files(*.bmp)", ".bmp"},
+        {"21", "Slide TIFF Files(*.tif)", ".tif"},
     };
     for (const Row& row : rows) {
         const QString code = QString::fromLatin1(row.code);

@@ -12,7 +12,8 @@ struct TFormatNode {
 
 using FormatCatalogue = QList<TFormatNode>;
 
-// The thirteen entries in list order (PDF first).
+// The thirteen Ghostscript entries in list order (PDF first), then the
+// presentation host's own save-as formats.
 void BuildFormatCatalogue(FormatCatalogue& list);
 FormatCatalogue DefaultFormatCatalogue();
 // Entry texts joined by CR LF, no trailing line break.

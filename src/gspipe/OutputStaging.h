@@ -27,6 +27,9 @@ public:
     // The staged path of a single-file output (no page pattern), literal:
     // where a writer other than Ghostscript puts the file.
     QString StagedPath() const { return m_plainPath; }
+    // The staging folder itself, for a writer other than Ghostscript (empty
+    // when it could not be made).
+    QString StagingFolder() const { return m_stage; }
     // Files Ghostscript has written so far (absolute paths).
     QStringList StagedFiles() const;
     // Why the destination folder could not take the output, as the system

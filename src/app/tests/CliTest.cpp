@@ -264,6 +264,26 @@ TEST_F(CliTest, PresentationTreeToPngPagesWithTheOffice)
               QStringList());
 }
 
+// Old decks to current formats in bulk: the office writes them itself.
+TEST_F(CliTest, FolderOfOldDecksToPptxAndOdp)
+{
+    Put("testPPT.ppt", "old/a.ppt");
+    Put("empty.ppt", "old/sub/b.ppt");
+    const CliRun r = Exec({In("old/"), "/s", "/f:24", "/d:" + In("new")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const QString& name : {QString("new/a.pptx"), QString("new/sub/b.pptx")}) {
+        QProcess unzip;
+        unzip.start("unzip", {"-Z1", In(name)});
+        unzip.waitForFinished();
+        EXPECT_TRUE(unzip.readAllStandardOutput().contains("ppt/slides/slide1.xml")) << name.toStdString();
+    }
+    const CliRun odp = Exec({In("old/a.ppt"), "/f:35", "/d:" + In("odp")});
+    EXPECT_EQ(odp.exitCode, 0) << odp.err.toStdString();
+    QFile mimetype(In("odp/a.odp"));
+    ASSERT_TRUE(mimetype.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(mimetype.read(120).contains("application/vnd.oasis.opendocument.presentation"));
+}
+
 // Switch-like text that is no switch, or a switch without its value, is an
 // error line naming it, and nothing is converted; a real path beginning with
 // "-" is still a source.

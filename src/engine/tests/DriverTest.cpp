@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ const QString kCorpus = QStringLiteral(SLIDEWRIGHT_CORPUS_DIR);
 
 struct FakeState {
     QList<PrintJob> jobs;
+    QList<SaveJob> saves;
+    QString saveError;
     QString connectError;
     QString printError;
     int connects = 0;
@@ -50,6 +53,18 @@ public:
         return m_s.printError;
     }
 
+    QString SaveNative(const SaveJob& job) override
+    {
+        m_s.saves << job;
+        // A host that fails may have written part of the file already.
+        if (!job.target.isEmpty()) {
+            QFile out(job.target);
+            if (out.open(QIODevice::WriteOnly))
+                out.write("saved by the office");
+        }
+        return m_s.saveError;
+    }
+
 private:
     FakeState& m_s;
 };
@@ -71,7 +86,11 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not really a presentation");
     }
-    void TearDown() override { SetCurrentHost(nullptr); }
+    void TearDown() override
+    {
+        SetCurrentHost(nullptr);
+        SetHostKind("powerpoint");
+    }
 
     FakeState state;
     QTemporaryDir dir;
@@ -190,4 +209,54 @@ TEST_F(DriverTest, SpoolIsRemovedWhateverTheOutcome)
         EXPECT_FALSE(QFile::exists(state.jobs.first().spoolFile));
         EXPECT_EQ(QDir(SpoolFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
+}
+
+TEST_F(DriverTest, NativeCodesAreSavedByTheHostThroughStaging)
+{
+    const QString dest = dir.filePath("deck.pptx");
+    QString message;
+    ASSERT_TRUE(ConvertDocument(source, dest, "24", "\r\nrunplugin\r\ntextdelimit=0\r\n", message))
+        << message.toStdString();
+    EXPECT_TRUE(state.jobs.isEmpty());  // no rendering, no Ghostscript
+    ASSERT_EQ(state.saves.size(), 1);
+    const SaveJob& job = state.saves.first();
+    EXPECT_EQ(job.format.filter, "Impress MS PowerPoint 2007 XML");
+    EXPECT_TRUE(job.readOnly);
+    EXPECT_TRUE(job.pluginModule.endsWith("/plugin.bas"));
+    // The host writes into a staging folder beside the destination, never at its name.
+    EXPECT_NE(job.target, dest);
+    EXPECT_EQ(QFileInfo(job.target).fileName(), "deck.pptx");
+    QFile out(dest);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), "saved by the office");
+
+    // Remapped before the host sees it: 17 is saved as 19, one BMP per slide.
+    state.saves.clear();
+    ConvertDocument(source, dir.filePath("talk.jpg"), "17", kPdfOptions, message);
+    ASSERT_EQ(state.saves.size(), 1);
+    EXPECT_EQ(state.saves.first().format.filter, "image/bmp");
+}
+
+TEST_F(DriverTest, NativeFailuresLeaveNothingBehind)
+{
+    QString message;
+    // A number the office has no filter for: named, and no office is started.
+    EXPECT_FALSE(ConvertDocument(source, dir.filePath("t.potm"), "27", kPdfOptions, message));
+    EXPECT_TRUE(message.contains("27")) << message.toStdString();
+    EXPECT_EQ(state.connects, 0);
+
+    state.saveError = "the office refused";
+    EXPECT_FALSE(ConvertDocument(source, dir.filePath("t.odp"), "35", kPdfOptions, message));
+    EXPECT_EQ(message, "the office refused");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"talk.pptx"});
+
+    // The text host's -4 writes nothing and removes an old destination.
+    state.saveError.clear();
+    SetHostKind("word");
+    const QString old = dir.filePath("old.doc");
+    QFile(old).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ConvertDocument(source, old, "-4", kPdfOptions, message)) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_EQ(state.saves.last().format.kind, NativeFormat::Kind::NoOutput);
 }

@@ -70,6 +70,8 @@ TEST(RunGhostscript, EveryFormatWithDefaultsFromMultiPagePdf)
     const FormatCatalogue catalogue = DefaultFormatCatalogue();
     for (const TFormatNode& node : catalogue) {
         const int code = node.CodeText.toInt();
+        if (settings.FormatOptionText(code).isEmpty())
+            continue;  // saved by the office itself
         SCOPED_TRACE(node.EntryText.toStdString());
         const QString options = "textdelimit=0\r\n" + settings.FormatOptionText(code) + "\r\n";
         const bool pages = options.contains("filenameformat=");
@@ -93,8 +95,10 @@ TEST(RunGhostscript, EveryFormatFromEps)
     for (const char* input : {"tiger.eps", "golfer.eps"}) {
         for (const TFormatNode& node : DefaultFormatCatalogue()) {
             const int code = node.CodeText.toInt();
-            SCOPED_TRACE(std::string(input) + " " + node.EntryText.toStdString());
             const QString options = settings.FormatOptionText(code);
+            if (options.isEmpty())
+                continue;  // saved by the office itself
+            SCOPED_TRACE(std::string(input) + " " + node.EntryText.toStdString());
             QTemporaryDir dir;
             EXPECT_EQ(RunGhostscript(Gs(), CorpusFile(input), dir.filePath("deck" + node.Extension),
                                      options),
