@@ -389,6 +389,9 @@ void ManualTab::onItemFinished(int row, const QString& destination, const QStrin
     if (!m_running || row < 0 || row >= m_runRowIds.size())
         return;
     m_model->setFileOutcome(m_runRowIds.at(row), destination, message);
+    // The service counts the file as done before it says so; the last one
+    // would otherwise only show after the run has ended.
+    onProgress(m_ctx.conversion.service.doneCount(), m_ctx.conversion.service.totalCount());
 }
 
 void ManualTab::onProgress(int done, int total)

@@ -91,9 +91,13 @@ TEST_F(ManualRunTest, ConvertsAPresentationAndEachRowShowsItsOutcome)
 
     // A double click opens a converted row's output; a failed row has none.
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTableView* view = tab->view();
     for (int row : {1, 0}) {
         const QRect cell = view->visualRect(tab->model()->index(row, ManualListModel::SizeColumn));
+        // As the desktop sends it: a click, then the double click.
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     }
     ASSERT_EQ(opened.size(), 1);
@@ -106,10 +110,10 @@ TEST_F(ManualRunTest, StopEndsTheRunAndDropsAreRefusedMeanwhile)
     // the first one never ends.
     ctx->settings.parallelConversions = 1;
     ctx->ApplySettings();
-    const QString forever = PutText("in/forever.ps", "%!PS\n{ 1 pop } loop\n");
+    const QString looping = PutText("in/forever.ps", "%!PS\n{ 1 pop } loop\n");
     const QString later = PutCorpus("colorcir.ps", "in/later.ps");
     const QString out = Work("out");
-    AddRow(forever, out);
+    AddRow(looping, out);
     AddRow(later, out);
 
     tab->convertAction()->trigger();
