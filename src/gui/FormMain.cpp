@@ -56,7 +56,8 @@ FormMain::FormMain(AppContext& ctx, QWidget* parent)
     connect(m_options, &OptionsMenu::autostartFailed, &ctx.log, &ConversionLog::AddLogLine);
 
     m_options->recreateAutostartEntry();
-    m_tabs->setCurrentWidget(m_manualTab);
+    // A watch list to look after: the program opens on it.
+    m_tabs->setCurrentWidget(m_watchTab->rowCount() > 0 ? static_cast<QWidget*>(m_watchTab) : m_manualTab);
 }
 
 FormMain::~FormMain() = default;
@@ -92,14 +93,14 @@ void FormMain::buildEditMenu()
         const char* text;
         const char* shortcut;
         void (ManualTab::*manual)();
-        const char* watch;
+        void (WatchTab::*watch)();
     };
     const Entry entries[] = {
-        {"Select All", "Ctrl+A", &ManualTab::selectAllRows, "selectAllRows"},
-        {"Invert Selection", "", &ManualTab::invertSelection, "invertSelection"},
-        {"Check", "F5", &ManualTab::checkSelectedRows, "checkSelectedRows"},
-        {"Uncheck", "F6", &ManualTab::uncheckSelectedRows, "uncheckSelectedRows"},
-        {"Delete", "Del", &ManualTab::deleteSelectedRows, "deleteSelectedRows"},
+        {"Select All", "Ctrl+A", &ManualTab::selectAllRows, &WatchTab::selectAllRows},
+        {"Invert Selection", "", &ManualTab::invertSelection, &WatchTab::invertSelection},
+        {"Check", "F5", &ManualTab::checkSelectedRows, &WatchTab::checkSelectedRows},
+        {"Uncheck", "F6", &ManualTab::uncheckSelectedRows, &WatchTab::uncheckSelectedRows},
+        {"Delete", "Del", &ManualTab::deleteSelectedRows, &WatchTab::deleteSelectedRows},
     };
     for (const Entry& entry : entries) {
         if (QByteArray(entry.text) == "Delete")
@@ -107,7 +108,7 @@ void FormMain::buildEditMenu()
         QAction* action = AddEntry(menu, entry.text, QString::fromLatin1(entry.shortcut));
         connect(action, &QAction::triggered, this, [this, entry] {
             if (watchTabShowing())
-                callWatchTab(entry.watch);
+                (m_watchTab->*entry.watch)();
             else
                 (m_manualTab->*entry.manual)();
         });
@@ -132,15 +133,15 @@ void FormMain::buildManualMenu()
 void FormMain::buildWatchMenu()
 {
     QMenu* menu = menuBar()->addMenu(Tr("&Watch"));
-    connect(AddEntry(menu, "Add Watch", QStringLiteral("Ctrl+F1")), &QAction::triggered, this,
-            [this] { callWatchTab("addWatch"); });
-    connect(AddEntry(menu, "Edit Watch", QStringLiteral("Ctrl+F2")), &QAction::triggered, this,
-            [this] { callWatchTab("editWatch"); });
+    connect(AddEntry(menu, "Add Watch", QStringLiteral("Ctrl+F1")), &QAction::triggered, m_watchTab,
+            &WatchTab::addWatch);
+    connect(AddEntry(menu, "Edit Watch", QStringLiteral("Ctrl+F2")), &QAction::triggered, m_watchTab,
+            &WatchTab::editWatch);
     menu->addSeparator();
-    connect(AddEntry(menu, "Start Watch", QStringLiteral("Ctrl+F5")), &QAction::triggered, this,
-            [this] { callWatchTab("startWatch"); });
-    connect(AddEntry(menu, "Stop Watch", QStringLiteral("Ctrl+F6")), &QAction::triggered, this,
-            [this] { callWatchTab("stopWatch"); });
+    connect(AddEntry(menu, "Start Watch", QStringLiteral("Ctrl+F5")), &QAction::triggered, m_watchTab,
+            &WatchTab::startWatch);
+    connect(AddEntry(menu, "Stop Watch", QStringLiteral("Ctrl+F6")), &QAction::triggered, m_watchTab,
+            &WatchTab::stopWatch);
 }
 
 void FormMain::buildHelpMenu()
@@ -160,7 +161,7 @@ void FormMain::buildTray()
     m_tray->setHint(idleHint());
     connect(m_tray, &TrayIcon::restoreRequested, this, &FormMain::restoreFromTray);
     connect(m_tray, &TrayIcon::minimizeRequested, this, &FormMain::minimizeToTray);
-    connect(m_tray, &TrayIcon::addWatchRequested, this, [this] { callWatchTab("addWatch"); });
+    connect(m_tray, &TrayIcon::addWatchRequested, m_watchTab, &WatchTab::addWatch);
     connect(m_tray, &TrayIcon::exitRequested, this, &FormMain::exitProgram);
     // The hint says what is being converted, and "Idle" again afterwards.
     connect(&m_ctx.batch, &BatchRun::statusChanged, this,
@@ -189,17 +190,11 @@ bool FormMain::watchTabShowing() const
     return m_tabs->currentWidget() == m_watchTab;
 }
 
-void FormMain::callWatchTab(const char* slot)
-{
-    QMetaObject::invokeMethod(m_watchTab, slot);
-}
-
 void FormMain::routeLogLine(const QString& line)
 {
-    // The box of the tab that is showing when the line comes.
-    if (watchTabShowing())
-        QMetaObject::invokeMethod(m_watchTab, "appendLog", Q_ARG(QString, line));
-    else
+    // The box of the tab that is showing when the line comes; the watch tab
+    // takes its own.
+    if (!watchTabShowing())
         m_manualTab->appendLog(line);
 }
 
@@ -212,6 +207,8 @@ void FormMain::setUrlOpener(UrlOpener opener)
 void FormMain::setMessageShower(MessageShower shower)
 {
     m_showMessage = shower;
+    m_watchTab->setErrorReporter(
+        [shower](QWidget*, const QString& message) { shower(Tr("Error"), message, true); });
     m_manualTab->setMessageShower(std::move(shower));
 }
 

@@ -68,7 +68,6 @@ private:
     void buildTray();
     void routeLogLine(const QString& line);
     bool watchTabShowing() const;
-    void callWatchTab(const char* slot);
     QString idleHint() const;
 
     AppContext& m_ctx;

@@ -2,6 +2,8 @@
 
 #include "app/AppContext.h"
 #include "base/Language.h"
+#include "gui/FormSelectFolder.h"
+#include "gui/FormSetDestPath.h"
 #include "gui/ManualListModel.h"
 
 #include <QAction>
@@ -301,24 +303,35 @@ void ManualTab::addFiles()
 
 void ManualTab::addFolders()
 {
-    askFolderAndAdd(true);
+    FolderAnswer answer;
+    if (!askFolder(answer))
+        return;
+    // Each file type becomes a line of the mask.
+    QString mask = answer.fileTypes;
+    mask.replace(u';', u'\n').replace(u',', u'\n');
+    addRow(true, answer.source, answer.rule, mask, answer.excludeWords, answer.subFolders);
 }
 
 bool ManualTab::dropPaths(const QStringList& paths)
 {
     if (m_running || m_ctx.batch.Busy())
         return false;
+    // Each dialog at most once per drop; later items reuse its answers.
     bool folderAsked = false;
     bool destinationAsked = false;
+    FolderAnswer folder;
     QString rule;
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir()) {
-            // One folder question per drop; its answer makes the row.
-            if (folderAsked)
-                continue;
-            folderAsked = true;
-            if (!askFolderAndAdd(false))
-                break;
+            QString source = path;
+            if (!folderAsked) {
+                folderAsked = true;
+                if (!askFolder(folder, path))
+                    break;
+                source = folder.source;  // as the dialog left it
+            }
+            // The file types as typed: the finder splits them at ";".
+            addRow(true, source, folder.rule, folder.fileTypes, folder.excludeWords, folder.subFolders);
             continue;
         }
         if (!destinationAsked) {
@@ -449,19 +462,43 @@ void ManualTab::reportErrors()
     // Filled in with the error report mail.
 }
 
-}  // namespace sw
-
-namespace sw {
-
-// Until the add-folders and set-destination dialogs are merged in.
-bool ManualTab::askDestination(QString&)
+// The dialogs are made once and keep their values from one use to the next.
+FormSetDestPath* ManualTab::destinationDialog()
 {
-    return false;
+    if (!m_destDialog)
+        m_destDialog = new FormSetDestPath(this);
+    return m_destDialog;
 }
 
-bool ManualTab::askFolderAndAdd(bool)
+FormSelectFolder* ManualTab::folderDialog()
 {
-    return false;
+    if (!m_folderDialog)
+        m_folderDialog = new FormSelectFolder(this);
+    return m_folderDialog;
+}
+
+bool ManualTab::askDestination(QString& rule)
+{
+    FormSetDestPath* dialog = destinationDialog();
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    rule = dialog->ruleText();
+    return true;
+}
+
+bool ManualTab::askFolder(FolderAnswer& answer, const QString& folder)
+{
+    FormSelectFolder* dialog = folderDialog();
+    if (!folder.isEmpty())
+        dialog->sourcePathBox()->setCurrentText(folder);
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    answer.source = dialog->sourcePath();
+    answer.fileTypes = dialog->filters();
+    answer.excludeWords = dialog->excludeWords();
+    answer.subFolders = dialog->includeSubFolders();
+    answer.rule = dialog->ruleText();
+    return true;
 }
 
 }  // namespace sw

@@ -91,12 +91,19 @@ private:
     void buildList();
     void connectRun();
 
+    // The answers of the add-folders dialog.
+    struct FolderAnswer {
+        QString source;
+        QString fileTypes;
+        QString excludeWords;
+        bool subFolders = false;
+        QString rule;
+    };
     FormSetDestPath* destinationDialog();
     FormSelectFolder* folderDialog();
     bool askDestination(QString& rule);
-    // Adds the folder dialog's row; the mask is split into lines for the
-    // menu's command and kept as typed for drops.
-    bool askFolderAndAdd(bool splitMask);
+    // Shows the add-folders dialog, its source set to the folder when given.
+    bool askFolder(FolderAnswer& answer, const QString& folder = QString());
     void addRow(bool checked, const QString& path, const QString& rule, const QString& mask,
                 const QString& excludeWords, bool subFolders);
 
