@@ -26,6 +26,7 @@ const QString kConversionTimeLimit = QStringLiteral("Conversion Time Limit");
 const QString kOfficeRestart = QStringLiteral("Office Restart After Conversions");
 const QString kParallelConversions = QStringLiteral("Parallel Conversions");
 const QString kWatchQuietTime = QStringLiteral("Watch Quiet Time");
+const QString kSupportMail = QStringLiteral("Support Mail Address");
 
 QString BoolText(bool value)
 {
@@ -106,6 +107,8 @@ void ProgramSettings::Apply(const QString& key, const QString& value)
         ReadPositive(value, parallelConversions);
     else if (Same(key, kWatchQuietTime))
         ReadPositive(value, watchQuietTime);
+    else if (Same(key, kSupportMail) && !value.trimmed().isEmpty())
+        supportMailAddress = value.trimmed();
 }
 
 void ProgramSettings::Load(bool createWhenMissing)
@@ -132,7 +135,8 @@ void ProgramSettings::Load(bool createWhenMissing)
     const QStringList keys = {kAddToPopupMenu, kLanguage, kAutoRun, kAutoStartWatch, kMinimizedTray,
                               kAutoCheckUpdate, kDeleteSource, kCreateLogFile, kManualFormat,
                               kTextDelimited, kGhostscriptPath, kGhostscriptTimeLimit,
-                              kConversionTimeLimit, kOfficeRestart, kParallelConversions, kWatchQuietTime};
+                              kConversionTimeLimit, kOfficeRestart, kParallelConversions, kWatchQuietTime,
+                              kSupportMail};
     for (const QString& key : keys)
         if (ini.HasKey(kSection, key))
             Apply(key, ini.Value(kSection, key));

@@ -41,6 +41,8 @@ public:
     // writers, before it is converted. Longer than the pauses of writers
     // that close and reopen a file every second, with a second to spare.
     int watchQuietTime = 2000;
+    // Where the error report mail goes; an empty value keeps this one.
+    QString supportMailAddress = QStringLiteral("support@slidewright.example");
 
     // Writes one key of the section (the toggles of the windows).
     void Write(const QString& key, const QString& value);
