@@ -1,6 +1,7 @@
 #include "gui/ManualTab.h"
 
 #include "app/AppContext.h"
+#include "app/ErrorReport.h"
 #include "base/Language.h"
 #include "gui/FormSelectFolder.h"
 #include "gui/FormSetDestPath.h"
@@ -187,7 +188,7 @@ QWidget* ManualTab::buildLogBox()
     auto* column = new QVBoxLayout(box);
     auto* buttons = new QHBoxLayout;
     auto* clear = new QPushButton(Tr("Clear Logs"), box);
-    auto* report = new QPushButton(Tr("Report Conversion Errors"), box);
+    auto* report = m_report = new QPushButton(Tr("Report Conversion Errors"), box);
     report->setToolTip(Tr("Report the conversion errors to the product support team and get help"));
     buttons->addWidget(clear);
     buttons->addWidget(report);
@@ -459,7 +460,8 @@ void ManualTab::openOutput(const QModelIndex& index)
 
 void ManualTab::reportErrors()
 {
-    // Filled in with the error report mail.
+    const ErrorReportFacts facts = CollectErrorReportFacts(window()->windowTitle(), m_ctx.log.ErrorLines());
+    m_open(QUrl::fromEncoded(ErrorReportMailto(facts).toLatin1()));
 }
 
 // The dialogs are made once and keep their values from one use to the next.

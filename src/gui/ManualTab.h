@@ -54,6 +54,7 @@ public:
     QProgressBar* progressBar() const { return m_progress; }
     QLabel* summaryPanel() const { return m_summary; }
     QLabel* statusPanel() const { return m_status; }
+    QPushButton* reportButton() const { return m_report; }
     bool running() const { return m_running; }
 
     // Files and folders dropped onto the list, in the order given: one
@@ -121,6 +122,7 @@ private:
     QTableView* m_view = nullptr;
     QComboBox* m_formatBox = nullptr;
     QPushButton* m_formatSetting = nullptr;
+    QPushButton* m_report = nullptr;
     QPlainTextEdit* m_logBox = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_summary = nullptr;

@@ -1,11 +1,13 @@
 #include "app/Autostart.h"
 #include "app/Startup.h"
 #include "base/DataDirs.h"
+#include "watch/WatchList.h"
 #include "gui/FormMain.h"
 #include "gui/ManualListModel.h"
 #include "gui/ManualTab.h"
 #include "gui/OptionsMenu.h"
 #include "gui/TrayIcon.h"
+#include "gui/WatchTab.h"
 #include "gui/tests/GuiTestSupport.h"
 
 #include <QAction>
@@ -14,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QTableView>
+#include <QTreeView>
 
 namespace sw {
 namespace {
@@ -195,6 +199,42 @@ TEST_F(FormMainTest, LogLinesGoToTheBoxOfTheManualTabWhenItShows)
     window->manualTab()->clearLogs();
     EXPECT_TRUE(window->manualTab()->logBox()->toPlainText().isEmpty());
     EXPECT_EQ(ctx->log.DayLogLines().size(), 2);  // the lists keep them
+}
+
+TEST_F(FormMainTest, WithAWatchListItOpensOnTheFolderWatcherWhichTheEditMenuAndTheLogServe)
+{
+    WatchList list;
+    QDir().mkpath(Work("hot"));
+    AddWatchEntry(list, true, Work("hot"), "Same File Path", "*.ppt", "", "No", "-1=PDF Files(*.pdf)");
+    ASSERT_TRUE(SaveWatchList(WatchListFilePath(data.path()), list));
+    ctx->settings.autoStartWatch = false;
+
+    auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(window->tabs()->currentWidget(), window->watchTab());
+    ASSERT_TRUE(window->manualTab()->model()->addItem(true, PutText("a.ppt", "x"), "Same File Path", {}, {}, false));
+
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window->watchTab()->listView()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(window->manualTab()->view()->selectionModel()->selectedRows().isEmpty());
+
+    ctx->log.AddLogLine("watch line");
+    EXPECT_TRUE(window->watchTab()->logBox()->toPlainText().contains("watch line"));
+    EXPECT_FALSE(window->manualTab()->logBox()->toPlainText().contains("watch line"));
+}
+
+TEST_F(FormMainTest, ReportConversionErrorsMailsTheErrorLines)
+{
+    auto window = MakeWindow();
+    ctx->log.AddErrorLine("Error, Cann't convert /in/a b.pptx! Error Reason is gone");
+    window->manualTab()->reportButton()->click();
+    ASSERT_EQ(opened.size(), 1);
+    const QUrl mail = opened.first();
+    EXPECT_EQ(mail.scheme(), "mailto");
+    const QByteArray encoded = mail.toEncoded();
+    EXPECT_TRUE(encoded.contains("a%20b.pptx")) << encoded.toStdString();
+    EXPECT_TRUE(encoded.contains("Slidewright")) << encoded.toStdString();
 }
 
 }  // namespace
