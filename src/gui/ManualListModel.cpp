@@ -45,7 +45,8 @@ QString ManualListModel::text(const Row& row, int column) const
     switch (column) {
     case SourceColumn: return row.item.sourcePath;
     case ConvertToColumn: return row.item.convertTo;
-    case SubFolderColumn: return row.item.subFolderText;
+    // A mask of several lines shows on one, its patterns apart as typed.
+    case SubFolderColumn: return QString(row.item.subFolderText).replace(u'\n', u';');
     case TypeColumn: return row.item.typeName;
     case SizeColumn: return row.item.sizeText;
     case TimeColumn: return row.item.modifyTime;
