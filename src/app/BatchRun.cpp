@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <utility>
 
 namespace sw {
 
@@ -25,8 +26,11 @@ bool IsTemporaryName(const QString& path)
 
 BatchRun::BatchRun(ConversionContext& conversion, QObject* parent) : QObject(parent), m_conv(conversion)
 {
-    connect(&m_conv.service, &ConversionService::jobStarted, this, &BatchRun::OnJobStarted);
+    // Queued: a job may start inside submit(), before its id is known here.
+    connect(&m_conv.service, &ConversionService::jobStarted, this, &BatchRun::OnJobStarted,
+            Qt::QueuedConnection);
     connect(&m_conv.service, &ConversionService::jobFinished, this, &BatchRun::OnJobFinished);
+    connect(&m_conv.service, &ConversionService::runFinished, this, &BatchRun::OnServiceIdle);
 }
 
 bool BatchRun::RunManualBatch(const ManualList& list, bool clearErrors)
@@ -41,8 +45,9 @@ bool BatchRun::RunManualBatch(const ManualList& list, bool clearErrors)
     m_running = true;
     m_submitted = m_started = m_errors = 0;
     m_submitting = true;
-    for (const ManualItem& item : list)
-        SubmitManualItem(item);
+    for (m_row = 0; m_row < list.size(); ++m_row)
+        SubmitManualItem(list.at(m_row));
+    m_row = -1;
     m_submitting = false;
     FinishIfDone();
     return true;
@@ -75,7 +80,7 @@ void BatchRun::SubmitFile(const ManualItem& item)
     const QString extension = FormatExtensionAt(m_conv.catalogue, index);
     const DestNameResult dest = GetDestFileName(item.sourcePath, item.convertTo, extension, QString());
     if (!dest.error.isEmpty()) {
-        m_conv.log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s", {item.sourcePath, dest.error}));
+        FailRow(TrFormat("Error, Cann't convert %s! Error Reason is %s", {item.sourcePath, dest.error}));
         return;
     }
     Submit(item.sourcePath, dest.path, FormatCodeAt(m_conv.catalogue, index), BuildOptionBlock(index));
@@ -98,8 +103,8 @@ void BatchRun::SubmitFolder(const ManualItem& item)
             for (const QString& word : words.split(u'\n', Qt::SkipEmptyParts))
                 MatchExcludeWords(QString(), word);
         } catch (const std::exception& e) {
-            m_conv.log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s",
-                                             {item.sourcePath + item.Mask(), QString::fromUtf8(e.what())}));
+            FailRow(TrFormat("Error, Cann't convert %s! Error Reason is %s",
+                             {item.sourcePath + item.Mask(), QString::fromUtf8(e.what())}));
             return;
         }
     }
@@ -116,7 +121,7 @@ void BatchRun::SubmitFolder(const ManualItem& item)
             return;
         const DestNameResult dest = GetDestFileName(path, item.convertTo, extension, sender.Directory);
         if (!dest.error.isEmpty()) {
-            m_conv.log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s", {path, dest.error}));
+            FailRow(TrFormat("Error, Cann't convert %s! Error Reason is %s", {path, dest.error}));
             return;
         }
         Submit(path, dest.path, code, options);
@@ -124,9 +129,14 @@ void BatchRun::SubmitFolder(const ManualItem& item)
     finder.Execute();
 
     if (finder.FileCount == 0)
-        m_conv.log.AddErrorLine(TrFormat("Error, Cann't convert %s! Error Reason is %s",
-                                         {item.sourcePath + item.Mask(),
-                                          u'"' + Tr("Cann't find files") + u'"'}));
+        FailRow(TrFormat("Error, Cann't convert %s! Error Reason is %s",
+                         {item.sourcePath + item.Mask(), u'"' + Tr("Cann't find files") + u'"'}));
+}
+
+void BatchRun::FailRow(const QString& message)
+{
+    m_conv.log.AddErrorLine(message);
+    emit itemFinished(m_row, QString(), message);
 }
 
 void BatchRun::Submit(const QString& source, const QString& destination, const QString& code,
@@ -134,7 +144,7 @@ void BatchRun::Submit(const QString& source, const QString& destination, const Q
 {
     ConversionJob job{source, destination, code, options, m_conv.deleteSourceAfterConversion};
     ++m_submitted;
-    m_jobs.insert(m_conv.service.submit(job));
+    m_jobs.insert(m_conv.service.submit(job), {m_row, destination});
 }
 
 void BatchRun::OnJobStarted(qint64 id, const QString& source, const QString& destination)
@@ -149,10 +159,28 @@ void BatchRun::OnJobStarted(qint64 id, const QString& source, const QString& des
 
 void BatchRun::OnJobFinished(qint64 id, const QString& message)
 {
-    if (!m_jobs.remove(id))
+    const auto it = m_jobs.constFind(id);
+    if (it == m_jobs.constEnd())
         return;
+    const JobOfRow job = *it;
+    m_jobs.erase(it);
     if (!message.isEmpty())
         ++m_errors;
+    emit itemFinished(job.row, job.destination, message);
+    FinishIfDone();
+}
+
+// A stop drops the queued jobs without a result of their own; once the
+// service is idle, whatever is still outstanding was dropped.
+void BatchRun::OnServiceIdle()
+{
+    if (!m_running || m_submitting)
+        return;
+    const QHash<qint64, JobOfRow> dropped = std::exchange(m_jobs, {});
+    for (const JobOfRow& job : dropped) {
+        ++m_errors;
+        emit itemFinished(job.row, job.destination, Tr("The run was stopped"));
+    }
     FinishIfDone();
 }
 

@@ -3,7 +3,7 @@
 #include "convert/ConversionContext.h"
 
 #include <QObject>
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 namespace sw {
@@ -39,6 +39,11 @@ signals:
     void statusChanged(const QString& text);
     // The run is over; errors counts the files that failed.
     void finished(int errors);
+    // One file of a row (its index in the list given to RunManualBatch) is
+    // done: converted when message is empty. A row that yields no
+    // conversion at all (no file found) reports its error with an empty
+    // destination.
+    void itemFinished(int row, const QString& destination, const QString& message);
 
 private:
     void SubmitManualItem(const ManualItem& item);
@@ -46,12 +51,20 @@ private:
     void SubmitFolder(const ManualItem& item);
     void Submit(const QString& source, const QString& destination, const QString& code,
                 const QString& options);
+    // Logs a row's error that no job will report, and tells the row.
+    void FailRow(const QString& message);
     void OnJobStarted(qint64 id, const QString& source, const QString& destination);
     void OnJobFinished(qint64 id, const QString& message);
+    void OnServiceIdle();
     void FinishIfDone();
 
     ConversionContext& m_conv;
-    QSet<qint64> m_jobs;
+    struct JobOfRow {
+        int row = -1;
+        QString destination;
+    };
+    QHash<qint64, JobOfRow> m_jobs;
+    int m_row = -1;  // the row being submitted
     bool m_running = false;
     bool m_submitting = false;
     int m_submitted = 0;

@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace sw {
 
@@ -39,10 +40,14 @@ int RunWindows(int& argc, char** argv, bool trayOnly)
     {
         AppContext ctx(DataDir());
         PrepareContext(ctx);
-        FormMain window(ctx);
-        QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, &window, &QWidget::close);
-        window.showAtStart(trayOnly);
+        auto window = std::make_unique<FormMain>(ctx);
+        QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, window.get(),
+                         &FormMain::exitProgram);
+        window->showAtStart(trayOnly);
         QApplication::exec();
+        // The window goes first: its watches stop before the workers and
+        // the host are released, so nothing is submitted after that.
+        window.reset();
         status = FinishContext(ctx);
     }
     return status;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QStringList>
 
 namespace sw {
@@ -175,6 +176,8 @@ void LoadWatchList(const QString& filePath, WatchList& list)
     const Layout layout = DetectLayout(lines);
     if (!layout.ok)
         return;
+    // The rows are announced together by the guard above, not one by one.
+    const QSignalBlocker quiet(list);
     for (int k = 0; k < layout.records; ++k) {
         const int base = 1 + k * layout.stride;
         // A record cut short ends the load; the rows before it stay.

@@ -1,6 +1,7 @@
 #include "watch/WatchList.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,21 @@ TEST_F(WatchListFileTest, LayoutsReadAsRowsTheyHold)
             sources << row.SourcePath;
         EXPECT_EQ(sources, c.sources) << c.label;
     }
+}
+
+// A list view counts the announced rows: each loaded row is announced
+// exactly once, also when damage ends the load early.
+TEST_F(WatchListFileTest, LoadAnnouncesItsRowsOnceAfterTheRowsBefore)
+{
+    Write("record count2=3\r\n" + kRow1 + kRow2 + "1\r\n/in/cut\r\n");
+    WatchList list;
+    AddWatchEntry(list, true, "/in/first", "/out", "*.ppt", "", "No", "-1=PDF Files(*.pdf)");
+    QSignalSpy inserted(&list, &WatchList::rowsInserted);
+    LoadWatchList(m_path, list);
+    ASSERT_EQ(list.Rows.size(), 3);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][0].toInt(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 2);
 }
 
 TEST_F(WatchListFileTest, RowFieldsDecodeAndOlderRowsGetEmptyFields)
