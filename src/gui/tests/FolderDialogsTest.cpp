@@ -49,11 +49,9 @@ void ClearAndType(QComboBox* box, const QString& text)
     Type(box->lineEdit(), text);
 }
 
-void ClickOk(QDialog& dialog, QDialogButtonBox* buttons)
+void ClickOk(QDialogButtonBox* buttons)
 {
     Click(buttons->button(QDialogButtonBox::Ok));
-    QCoreApplication::processEvents();
-    (void)dialog;
 }
 
 struct RuleCase {
@@ -132,7 +130,7 @@ TEST(FolderDialogs, AddFoldersOkRunsEveryCheck)
         dest->sameTreeBox()->setChecked(c.sameTree);
         (c.specified ? dest->specifiedPathRadio() : dest->sourcePathRadio())->setChecked(true);
         ClearAndType(dialog.namePattern()->patternBox(), c.pattern);
-        ClickOk(dialog, dialog.buttons());
+        ClickOk(dialog.buttons());
         EXPECT_EQ(messages.shown, c.messages);
         EXPECT_EQ(dialog.isVisible(), !c.messages.isEmpty());
         EXPECT_EQ(dialog.result(), c.messages.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
@@ -154,7 +152,7 @@ TEST(FolderDialogs, AddFoldersGivesItsFieldsAndKeepsThemForTheNextUse)
     Click(dialog.yesSubRadio());
     dialog.destination()->setFolder("/out");
     Click(dialog.destination()->specifiedPathRadio());
-    ClickOk(dialog, dialog.buttons());
+    ClickOk(dialog.buttons());
     ASSERT_EQ(dialog.result(), QDialog::Accepted) << messages.shown.join('\n').toStdString();
 
     dialog.open();
@@ -177,12 +175,12 @@ TEST(FolderDialogs, SetDestinationOkNeedsARule)
     dialog.setErrorReporter(messages.reporter());
     dialog.open();
     Click(dialog.destination()->specifiedPathRadio());
-    ClickOk(dialog, dialog.buttons());
+    ClickOk(dialog.buttons());
     EXPECT_EQ(messages.shown, QStringList{"Destination File Path can not be empty!"});
     EXPECT_TRUE(dialog.isVisible());
 
     Type(dialog.destination()->folderField(), "/out");
-    ClickOk(dialog, dialog.buttons());
+    ClickOk(dialog.buttons());
     EXPECT_EQ(messages.shown.size(), 1);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
