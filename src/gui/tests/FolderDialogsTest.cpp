@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -242,6 +241,8 @@ TEST(FolderDialogs, PatternPreviewExpandsAsYouType)
     EXPECT_EQ(group.previewLabel()->text(), QStringLiteral("=the file name without file extension"));
 }
 
+// The pointer moves as a user's would: onto the group, within it, and
+// back onto the dialog's own background.
 TEST(FolderDialogs, PatternHelpShowsOverTheGroupAndHidesOnTheBackground)
 {
     EnsureGuiApp();
@@ -250,23 +251,21 @@ TEST(FolderDialogs, PatternHelpShowsOverTheGroupAndHidesOnTheBackground)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     NamePatternGroup* group = dialog.namePattern();
     QPlainTextEdit* help = group->helpText();
-    EXPECT_FALSE(help->isVisible());
     EXPECT_TRUE(help->toPlainText().startsWith("You can use below formats to set the file name with date and time\n"));
     EXPECT_TRUE(help->toPlainText().contains("\nSpecifier\tmeans\n*\tmeans the file name without file extension.\n"));
 
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), group->mapToGlobal(QPointF(5, 5)));
-    QCoreApplication::sendEvent(group, &enter);
+    const QPoint background(1, 1);
+    QTest::mouseMove(&dialog, background);
+    EXPECT_FALSE(help->isVisible());
+    QTest::mouseMove(&dialog, group->mapTo(&dialog, QPoint(group->width() / 2, 4)));
     ASSERT_TRUE(help->isVisible());
     const QPoint box = group->patternBox()->mapTo(&dialog, QPoint(0, 0));
     EXPECT_EQ(help->geometry().left(), box.x());
     EXPECT_EQ(help->geometry().bottom() + 1, box.y());
 
-    // Over the group itself it stays; on the dialog's background it goes.
-    QTest::mouseMove(group, QPoint(2, group->height() - 2));
+    QTest::mouseMove(&dialog, group->mapTo(&dialog, QPoint(4, group->height() - 4)));
     EXPECT_TRUE(help->isVisible());
-    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), dialog.mapToGlobal(QPointF(1, 1)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&dialog, &move);
+    QTest::mouseMove(&dialog, background);
     EXPECT_FALSE(help->isVisible());
 }
 
