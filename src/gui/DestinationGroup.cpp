@@ -26,9 +26,7 @@ DestinationGroup::DestinationGroup(Kind kind, QWidget* parent) : QGroupBox(paren
     if (kind == Kind::SetDestination) {
         m_folderField = new QLineEdit(this);
     } else {
-        m_folderBox = new QComboBox(this);
-        m_folderBox->setEditable(true);
-        m_folderBox->setInsertPolicy(QComboBox::NoInsert);
+        m_folderBox = MakeFreeTextBox(this);
         m_folderField = m_folderBox->lineEdit();
         RememberTextOnFocus(m_folderBox);
         m_sameTree = new QCheckBox(this);

@@ -50,6 +50,16 @@ QString ExcludeWordsHint()
            + Tr("supports wildcards (just * and ?), for example *_?_*.xls matchs test_2_sdsd.xls");
 }
 
+QComboBox* MakeFreeTextBox(QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    // Typed texts join the entries only through RememberComboText.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return box;
+}
+
 void RememberComboText(QComboBox* box)
 {
     const QString text = box->currentText();

@@ -28,6 +28,9 @@ QStringList HostFileTypes();
 // The two lines that explain exclude words (translated).
 QString ExcludeWordsHint();
 
+// A combo box with free text that takes the row's width.
+QComboBox* MakeFreeTextBox(QWidget* parent);
+
 // When the box gets the focus, its text joins its drop-down entries (as the
 // first one) unless it is already there or empty; so the values typed
 // during this run can be picked again.

@@ -20,19 +20,6 @@
 
 namespace sw {
 
-namespace {
-
-QComboBox* FreeTextBox(QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return box;
-}
-
-}  // namespace
-
 FormSetWatch::FormSetWatch(QWidget* parent) : QDialog(parent)
 {
     QFont bold = font();
@@ -40,13 +27,13 @@ FormSetWatch::FormSetWatch(QWidget* parent) : QDialog(parent)
     setFont(bold);
 
     m_sourceLabel = new QLabel(this);
-    m_source = FreeTextBox(this);
+    m_source = MakeFreeTextBox(this);
     m_sourceBrowse = new QToolButton(this);
     m_sourceBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     m_filtersLabel = new QLabel(this);
-    m_filters = FreeTextBox(this);
+    m_filters = MakeFreeTextBox(this);
     m_excludeLabel = new QLabel(this);
-    m_exclude = FreeTextBox(this);
+    m_exclude = MakeFreeTextBox(this);
     m_subLabel = new QLabel(this);
     m_noSub = new QRadioButton(this);
     m_yesSub = new QRadioButton(this);

@@ -33,15 +33,15 @@ struct Specifier {
 const Specifier kSpecifiers[] = {
     {"*", "means the file name without file extension."},
     {"\\", "means the directory separator character."},
-    {"c", "the date in the short date format, then the time in the long time format (no time at midnight)."},
+    {"c", "the short date, then the long time (no time at midnight)."},
     {"d", "the day as a number without a leading zero (1-31)."},
     {"dd", "the day as a number with a leading zero (01-31)."},
     {"ddd", "the short day name (Sun-Sat)."},
     {"dddd", "the long day name (Sunday-Saturday)."},
     {"ddddd", "the date in the short date format."},
     {"dddddd", "the date in the long date format."},
-    {"m", "the month as a number without a leading zero (1-12); right after h or hh, the minute."},
-    {"mm", "the month as a number with a leading zero (01-12); right after h or hh, the minute."},
+    {"m", "the month without a leading zero (1-12); after h or hh, the minute."},
+    {"mm", "the month with a leading zero (01-12); after h or hh, the minute."},
     {"mmm", "the short month name (Jan-Dec)."},
     {"mmmm", "the long month name (January-December)."},
     {"yy", "the year as a two-digit number (00-99)."},
@@ -56,9 +56,9 @@ const Specifier kSpecifiers[] = {
     {"zzz", "the millisecond with leading zeros (000-999)."},
     {"t", "the time in the short time format."},
     {"tt", "the time in the long time format."},
-    {"am/pm", "the 12-hour clock for the hour before it, then am or pm as written (AM/PM gives AM or PM)."},
-    {"a/p", "the 12-hour clock for the hour before it, then a or p as written."},
-    {"ampm", "the 12-hour clock for the hour before it, then the AM or PM text of the locale."},
+    {"am/pm", "12-hour clock for the hour before, then am or pm as written (AM/PM: AM or PM)."},
+    {"a/p", "12-hour clock for the hour before, then a or p as written."},
+    {"ampm", "12-hour clock for the hour before, then the locale's AM or PM text."},
     {"/", "the date separator of the locale."},
     {":", "the time separator of the locale."},
     {"'xx'", "characters in single quotes are copied as they are."},
@@ -176,7 +176,8 @@ void NamePatternGroup::showHelp()
     if (!m_help || !m_dialog)
         return;
     const QPoint box = m_pattern->mapTo(m_dialog, QPoint(0, 0));
-    const int width = std::min(std::max(m_pattern->width(), 460), m_dialog->width() - box.x());
+    // As wide as the dialog allows, with the box's margin on the right too.
+    const int width = std::max(m_pattern->width(), m_dialog->width() - 2 * box.x());
     const int height = std::min(240, box.y());
     m_help->setGeometry(box.x(), box.y() - height, width, height);
     m_help->raise();

@@ -49,8 +49,6 @@ WatchTab::WatchTab(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ct
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int column = 0; column < WatchListModel::ColumnCount; ++column)
-        m_view->header()->resizeSection(column, WatchListModel::columnWidth(column));
     m_view->header()->setStretchLastSection(true);
     connect(m_view, &QTreeView::doubleClicked, this, [this] { editWatch(); });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionToList(); });
@@ -133,6 +131,10 @@ void WatchTab::retranslate()
         actions[i]->setText(Tr(texts[i]));
     m_clearLog->setText(Tr("Clear Logs"));
     emit m_model->headerDataChanged(Qt::Horizontal, 0, WatchListModel::ColumnCount - 1);
+    // The design widths, widened where a caption would be cut.
+    QHeaderView* header = m_view->header();
+    for (int column = 0; column < WatchListModel::ColumnCount; ++column)
+        header->resizeSection(column, std::max(WatchListModel::columnWidth(column), header->sectionSizeHint(column)));
 }
 
 int WatchTab::rowCount() const

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,11 +48,9 @@ void ClearAndType(QComboBox* box, const QString& text)
     Type(box->lineEdit(), text);
 }
 
-void ClickOk(QDialog& dialog, QDialogButtonBox* buttons)
+void ClickOk(QDialogButtonBox* buttons)
 {
     Click(buttons->button(QDialogButtonBox::Ok));
-    QCoreApplication::processEvents();
-    (void)dialog;
 }
 
 struct RuleCase {
@@ -132,7 +129,7 @@ TEST(FolderDialogs, AddFoldersOkRunsEveryCheck)
         dest->sameTreeBox()->setChecked(c.sameTree);
         (c.specified ? dest->specifiedPathRadio() : dest->sourcePathRadio())->setChecked(true);
         ClearAndType(dialog.namePattern()->patternBox(), c.pattern);
-        ClickOk(dialog, dialog.buttons());
+        ClickOk(dialog.buttons());
         EXPECT_EQ(messages.shown, c.messages);
         EXPECT_EQ(dialog.isVisible(), !c.messages.isEmpty());
         EXPECT_EQ(dialog.result(), c.messages.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
@@ -154,7 +151,7 @@ TEST(FolderDialogs, AddFoldersGivesItsFieldsAndKeepsThemForTheNextUse)
     Click(dialog.yesSubRadio());
     dialog.destination()->setFolder("/out");
     Click(dialog.destination()->specifiedPathRadio());
-    ClickOk(dialog, dialog.buttons());
+    ClickOk(dialog.buttons());
     ASSERT_EQ(dialog.result(), QDialog::Accepted) << messages.shown.join('\n').toStdString();
 
     dialog.open();
@@ -177,12 +174,12 @@ TEST(FolderDialogs, SetDestinationOkNeedsARule)
     dialog.setErrorReporter(messages.reporter());
     dialog.open();
     Click(dialog.destination()->specifiedPathRadio());
-    ClickOk(dialog, dialog.buttons());
+    ClickOk(dialog.buttons());
     EXPECT_EQ(messages.shown, QStringList{"Destination File Path can not be empty!"});
     EXPECT_TRUE(dialog.isVisible());
 
     Type(dialog.destination()->folderField(), "/out");
-    ClickOk(dialog, dialog.buttons());
+    ClickOk(dialog.buttons());
     EXPECT_EQ(messages.shown.size(), 1);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -244,6 +241,8 @@ TEST(FolderDialogs, PatternPreviewExpandsAsYouType)
     EXPECT_EQ(group.previewLabel()->text(), QStringLiteral("=the file name without file extension"));
 }
 
+// The pointer moves as a user's would: onto the group, within it, and
+// back onto the dialog's own background.
 TEST(FolderDialogs, PatternHelpShowsOverTheGroupAndHidesOnTheBackground)
 {
     EnsureGuiApp();
@@ -252,23 +251,21 @@ TEST(FolderDialogs, PatternHelpShowsOverTheGroupAndHidesOnTheBackground)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     NamePatternGroup* group = dialog.namePattern();
     QPlainTextEdit* help = group->helpText();
-    EXPECT_FALSE(help->isVisible());
     EXPECT_TRUE(help->toPlainText().startsWith("You can use below formats to set the file name with date and time\n"));
     EXPECT_TRUE(help->toPlainText().contains("\nSpecifier\tmeans\n*\tmeans the file name without file extension.\n"));
 
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), group->mapToGlobal(QPointF(5, 5)));
-    QCoreApplication::sendEvent(group, &enter);
+    const QPoint background(1, 1);
+    QTest::mouseMove(&dialog, background);
+    EXPECT_FALSE(help->isVisible());
+    QTest::mouseMove(&dialog, group->mapTo(&dialog, QPoint(group->width() / 2, 4)));
     ASSERT_TRUE(help->isVisible());
     const QPoint box = group->patternBox()->mapTo(&dialog, QPoint(0, 0));
     EXPECT_EQ(help->geometry().left(), box.x());
     EXPECT_EQ(help->geometry().bottom() + 1, box.y());
 
-    // Over the group itself it stays; on the dialog's background it goes.
-    QTest::mouseMove(group, QPoint(2, group->height() - 2));
+    QTest::mouseMove(&dialog, group->mapTo(&dialog, QPoint(4, group->height() - 4)));
     EXPECT_TRUE(help->isVisible());
-    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), dialog.mapToGlobal(QPointF(1, 1)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&dialog, &move);
+    QTest::mouseMove(&dialog, background);
     EXPECT_FALSE(help->isVisible());
 }
 
