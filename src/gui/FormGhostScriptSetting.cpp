@@ -489,9 +489,6 @@ QWidget* FormGhostScriptSetting::buildPdfGeneralPage()
                                   {"prepress", "selects output similar to Acrobat Distiller \"Prepress Optimized\" "
                                                "setting."}}),
                          widget);
-    // The long descriptions would make the dialog as wide as the screen.
-    m_pdfOptimize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_pdfOptimize->setMinimumContentsLength(40);
     QStringList optimizeHint{Tr("Presets the \"distiller parameters\" to one of four predefined settings:")};
     for (int i : {1, 2, 3, 4, 0})
         optimizeHint.append(QStringLiteral("    * ") + m_pdfOptimize->itemText(i));
