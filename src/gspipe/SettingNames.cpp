@@ -201,7 +201,7 @@ QString ApplyValue(G& settings, const Binding& b, const QString& value, SecretRe
         // A page pattern needs its one page number, or every page would
         // overwrite the first.
         if (s.name.endsWith(QLatin1String(".filenameformat")) && !value.contains(u'%'))
-            return TrFormat("Error, %s needs a page number such as %%02d in %s!", {s.name, value});
+            return TrFormat("Error, %s needs a page number such as %s in %s!", {s.name, QStringLiteral("%02d"), value});
         if (s.name == QLatin1String("png.background") && !IsHexColor(value))
             return BadValue(s, value);
         settings.*b.text = value;

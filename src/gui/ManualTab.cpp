@@ -1,5 +1,7 @@
 #include "gui/ManualTab.h"
 
+#include "gui/FormGhostScriptSetting.h"
+
 #include "app/AppContext.h"
 #include "app/ErrorReport.h"
 #include "base/Language.h"
@@ -143,12 +145,12 @@ QWidget* ManualTab::buildFormatPanel()
         m_formatBox->addItem(node.EntryText, node.CodeText);
     m_formatBox->setCurrentIndex(qBound(0, m_ctx.batch.Settings().formatIndex, int(m_ctx.catalogue.size()) - 1));
     row->addWidget(m_formatBox);
-    // The output format settings dialog is not part of this window yet.
     m_formatSetting = new QPushButton(Tr("Format Setting"), panel);
-    m_formatSetting->hide();
+    connect(m_formatSetting, &QPushButton::clicked, this, &ManualTab::openFormatSettings);
     row->addWidget(m_formatSetting);
     row->addStretch(1);
     connect(m_formatBox, &QComboBox::currentIndexChanged, this, &ManualTab::onFormatChosen);
+    updateFormatSettingButton();
     panel->setVisible(m_ctx.catalogue.size() >= 2);
     return panel;
 }
@@ -218,6 +220,31 @@ void ManualTab::onFormatChosen(int index)
         return;
     m_ctx.batch.Settings().formatIndex = index;
     m_ctx.settings.Write(QStringLiteral("Manual Destination File Format"), FormatCodeAt(m_ctx.catalogue, index));
+    updateFormatSettingButton();
+}
+
+int ManualTab::currentFormatCode() const
+{
+    return FormatCodeAt(m_ctx.catalogue, m_formatBox->currentIndex()).toInt();
+}
+
+// Shown only for formats that have settings (Ghostscript's).
+void ManualTab::updateFormatSettingButton()
+{
+    m_formatSetting->setVisible(FormGhostScriptSetting::hasSettings(currentFormatCode()));
+}
+
+// Made once, so its controls keep their values for the whole run.
+FormGhostScriptSetting* ManualTab::formatSettingsDialog()
+{
+    if (!m_formatSettings)
+        m_formatSettings = new FormGhostScriptSetting(m_ctx.gsSettings, this);
+    return m_formatSettings;
+}
+
+void ManualTab::openFormatSettings()
+{
+    formatSettingsDialog()->openForFormat(currentFormatCode());
 }
 
 void ManualTab::updateSummary()

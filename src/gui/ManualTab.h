@@ -19,6 +19,7 @@ class QToolBar;
 namespace sw {
 
 struct AppContext;
+class FormGhostScriptSetting;
 class FormSelectFolder;
 class FormSetDestPath;
 class ManualListModel;
@@ -111,6 +112,10 @@ private:
     QList<int> selectedRows() const;
     void updateSummary();
     void onFormatChosen(int index);
+    int currentFormatCode() const;
+    void updateFormatSettingButton();
+    FormGhostScriptSetting* formatSettingsDialog();
+    void openFormatSettings();
     void onItemFinished(int row, const QString& destination, const QString& message);
     void onProgress(int done, int total);
     void onRunFinished();
@@ -122,6 +127,7 @@ private:
     QTableView* m_view = nullptr;
     QComboBox* m_formatBox = nullptr;
     QPushButton* m_formatSetting = nullptr;
+    FormGhostScriptSetting* m_formatSettings = nullptr;
     QPushButton* m_report = nullptr;
     QPlainTextEdit* m_logBox = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -1,4 +1,5 @@
 #include "gui/DestinationGroup.h"
+#include "gui/FormGhostScriptSetting.h"
 #include "gui/FormSelectFolder.h"
 #include "gui/FormSetDestPath.h"
 #include "gui/ManualListModel.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
@@ -209,6 +211,46 @@ TEST_F(ManualTabTest, HeaderClicksSortByTextIgnoringCaseAndFlipEveryTime)
     EXPECT_EQ(Source(0), big);
     EXPECT_EQ(tab->model()->outcome(0), ManualListModel::Outcome::Converted);
     EXPECT_EQ(tab->model()->outcome(1), ManualListModel::Outcome::None);
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+// "Format Setting" shows for Ghostscript's formats only, and opens the one
+// settings dialog of the run, whose OK reaches the conversions' settings.
+TEST_F(ManualTabTest, FormatSettingOpensTheOneSettingsDialogForGhostscriptFormats)
+{
+    auto* box = tab->findChild<QComboBox*>();
+    QPushButton* button = nullptr;
+    for (auto* b : tab->findChildren<QPushButton*>())
+        if (b->text() == "Format Setting")
+            button = b;
+    ASSERT_TRUE(box && button);
+    box->setCurrentIndex(box->findData("-6"));
+    EXPECT_TRUE(button->isVisible());
+    const int native = box->findData("24");
+    if (native >= 0) {
+        box->setCurrentIndex(native);
+        EXPECT_FALSE(button->isVisible());
+    }
+    box->setCurrentIndex(box->findData("-1"));
+    ASSERT_TRUE(button->isVisible());
+
+    QList<FormGhostScriptSetting*> shown;
+    for (int round = 0; round < 2; ++round) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = tab->findChild<FormGhostScriptSetting*>();
+            ASSERT_TRUE(dialog && dialog->isVisible());
+            shown << dialog;
+            dialog->accept();
+        });
+        button->click();
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], shown[1]);
 }
 
 }  // namespace
