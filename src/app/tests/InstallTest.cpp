@@ -355,6 +355,10 @@ TEST(DebianPackage, ControlDataFilesAndValidators)
 
     const QString root = scratch.filePath(QStringLiteral("root"));
     ASSERT_EQ(Exec(dpkgDeb, {QStringLiteral("-x"), deb, root}).exitCode, 0);
+    // The stripped program of the package still starts.
+    const ToolRun packaged = Exec(root + QStringLiteral("/usr/bin/slidewright"), {QStringLiteral("--version")},
+                                  UserEnvironment(scratch.path()));
+    EXPECT_EQ(packaged.out.section(u' ', 1, 1), version) << packaged.err.toStdString();
     EXPECT_TRUE(ReadText(root + QStringLiteral("/usr/lib/systemd/user/slidewright-watch.service"))
                     .contains(QStringLiteral("\nExecStart=/usr/bin/slidewright --watch\n")));
 
