@@ -16,6 +16,9 @@ SW_PACKAGES=(
   poppler-utils procps bc
   # The windows' pictures are taken on a virtual display.
   xvfb xauth
+  # The Debian package (cpack's dpkg-shlibdeps reads the program with file)
+  # and the checks of its desktop entry, metainfo and man page.
+  dpkg-dev file desktop-file-utils appstream groff-base
   # Families with the metrics of the fonts most presentations use (Calibri,
   # Cambria, Arial, Times New Roman, Courier New), so no line is re-flowed or
   # cut off, and one family with Japanese and Chinese glyphs.
