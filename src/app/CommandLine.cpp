@@ -448,6 +448,7 @@ QString UsageText()
         "  --list-settings  every setting name, its values and its default\n"
         "  --report FILE  write a JSON report of the run (files, outputs, pages, times)\n"
         "  --quiet     print only errors (no progress line)\n"
+        "  --add FILE...  open the window with the files on the manual list\n"
         "  /?, -h, --help  this text;  --version  the version\n"
         "  --check     show what a conversion needs and whether it is usable\n"
         "\n"

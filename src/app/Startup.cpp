@@ -17,6 +17,7 @@
 #include "app/WatchCommands.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <memory>
@@ -58,6 +59,8 @@ QString VersionText()
 
 bool IsWindowedStart(const QStringList& arguments)
 {
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--add"))
+        return true;
     return std::all_of(arguments.begin(), arguments.end(),
                        [](const QString& a) { return a.compare(QLatin1String("/min"), Qt::CaseInsensitive) == 0; });
 }
@@ -176,8 +179,13 @@ int RunProgram(int argc, char** argv, const WindowRunner& runWindows)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (runWindows && IsWindowedStart(arguments))
-        return runWindows(argc, argv, !arguments.isEmpty());
+    if (runWindows && IsWindowedStart(arguments)) {
+        const bool adding = !arguments.isEmpty() && arguments.first() == QLatin1String("--add");
+        QStringList addPaths;
+        for (const QString& path : adding ? arguments.mid(1) : QStringList())
+            addPaths << QFileInfo(path).absoluteFilePath();
+        return runWindows(argc, argv, !adding && !arguments.isEmpty(), addPaths);
+    }
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Slidewright"));

@@ -8,10 +8,11 @@ namespace sw {
 
 struct AppContext;
 
-// Runs the windows: given the process arguments and whether the start asks
-// for the tray only ("/min"); returns the exit status. Supplied by the
-// window layer, which the core cannot see.
-using WindowRunner = std::function<int(int& argc, char** argv, bool trayOnly)>;
+// Runs the windows: given the process arguments, whether the start asks
+// for the tray only ("/min") and the files to put on the manual list
+// ("--add FILE...", as the desktop's "Open with" passes them); returns the
+// exit status. Supplied by the window layer, which the core cannot see.
+using WindowRunner = std::function<int(int& argc, char** argv, bool trayOnly, const QStringList& addPaths)>;
 
 // The program: decides the run mode from the arguments, runs it and returns
 // the exit status. Without a window runner a windowed start prints the usage.
@@ -20,7 +21,8 @@ int RunProgram(int argc, char** argv, const WindowRunner& runWindows = {});
 // " " + the release number + " (build ...)", as the caption shows it.
 QString VersionText();
 
-// A start with no argument, or with "/min" only, opens the windows.
+// A start with no argument, with "/min" only, or with "--add FILE..." opens
+// the windows.
 bool IsWindowedStart(const QStringList& arguments);
 
 // What start-up does before any run: the day log, settings, limits and the

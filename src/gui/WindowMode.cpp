@@ -6,8 +6,11 @@
 #include "base/DataDirs.h"
 #include "base/Shutdown.h"
 #include "gui/FormMain.h"
+#include "gui/ManualTab.h"
 
 #include <QApplication>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -25,7 +28,7 @@ bool DisplayAvailable()
 
 }  // namespace
 
-int RunWindows(int& argc, char** argv, bool trayOnly)
+int RunWindows(int& argc, char** argv, bool trayOnly, const QStringList& addPaths)
 {
     if (!DisplayAvailable()) {
         std::fputs("Slidewright: no display to open the window on; the command line works without one.\n\n",
@@ -44,6 +47,13 @@ int RunWindows(int& argc, char** argv, bool trayOnly)
         QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, window.get(),
                          &FormMain::exitProgram);
         window->showAtStart(trayOnly);
+        if (!addPaths.isEmpty()) {
+            // Once the window shows, so the destination question has its parent.
+            QTimer::singleShot(0, window.get(), [&window, addPaths] {
+                window->tabs()->setCurrentWidget(window->manualTab());
+                window->manualTab()->dropPaths(addPaths);
+            });
+        }
         QApplication::exec();
         // The window goes first: its watches stop before the workers and
         // the host are released, so nothing is submitted after that.

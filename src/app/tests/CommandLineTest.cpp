@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/Startup.h"
 #include "gspipe/FormatCatalogue.h"
 
 #include <QDir>
@@ -171,4 +172,26 @@ TEST_F(CommandLine, LastPasswordSourceWins)
     EXPECT_EQ(r.passwordFile, "");
     EXPECT_TRUE(r.passwordFromStdin);
     EXPECT_EQ(r.sourceFolder, At("in/"));
+}
+
+// Which starts open the windows: none, "/min" alone, or "--add FILE..." of
+// the desktop's "Open with"; anything else is a command-line run.
+TEST(WindowedStart, NoArgumentsMinOrAddOpenTheWindows)
+{
+    const struct {
+        QStringList arguments;
+        bool windowed;
+    } cases[] = {
+        {{}, true},
+        {{"/min"}, true},
+        {{"/min", "/MIN"}, true},
+        {{"--add", "/in/a.pptx", "/in/b.ppt"}, true},
+        {{"--add"}, true},
+        {{"/in/a.pptx"}, false},
+        {{"/in/a.pptx", "/min"}, false},
+        {{"/in/a.pptx", "--add"}, false},
+        {{"--watch"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sw::IsWindowedStart(c.arguments), c.windowed) << c.arguments.join(' ').toStdString();
 }
