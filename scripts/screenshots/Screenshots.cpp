@@ -5,7 +5,12 @@
 // Usage: slidewright-screenshots OUTDIR
 #include "app/AppContext.h"
 #include "app/Startup.h"
+#include "gui/FormGhostScriptSetting.h"
 #include "gui/FormMain.h"
+#include "gui/FormSelectFolder.h"
+#include "gui/FormSetDestPath.h"
+#include "gui/FormSetWatch.h"
+#include "gui/NamePatternGroup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,6 +47,48 @@ bool Save(QWidget* widget, const QString& path)
     return ok;
 }
 
+// Every dialog as it first opens, the pattern help shown over its group,
+// and the format settings on the pages people use most.
+int SaveDialogs(AppContext& ctx, QWidget* parent, const QString& out)
+{
+    int failures = 0;
+    auto save = [&](QWidget* w, const char* name) {
+        w->move(40, 40);
+        failures += Save(w, out + u'/' + QLatin1String(name) + QStringLiteral(".png")) ? 0 : 1;
+        w->hide();
+    };
+    FormSelectFolder folders(parent);
+    save(&folders, "dialog-add-folders");
+    FormSetDestPath destination(parent);
+    save(&destination, "dialog-set-destination");
+    FormSetWatch watch(parent);
+    watch.setMode(FormSetWatch::Mode::Add);
+    save(&watch, "dialog-watch-editor");
+    if (auto* pattern = watch.findChild<NamePatternGroup*>()) {
+        watch.show();
+        pattern->showHelp();
+        save(&watch, "dialog-watch-editor-pattern-help");
+    }
+    FormGhostScriptSetting settings(ctx.gsSettings, parent);
+    const struct {
+        int code;
+        int pdfPage;
+        const char* name;
+    } pages[] = {{-1, 0, "dialog-format-pdf-general"}, {-1, 1, "dialog-format-pdf-security"},
+                 {-6, -1, "dialog-format-png"}, {-10, -1, "dialog-format-tiff"}};
+    for (const auto& page : pages) {
+        settings.selectFormat(page.code);
+        settings.outerTabs()->setCurrentIndex(0);
+        if (page.pdfPage >= 0)
+            settings.pdfTabs()->setCurrentIndex(page.pdfPage);
+        save(&settings, page.name);
+    }
+    settings.selectFormat(-1);
+    settings.outerTabs()->setCurrentIndex(1);
+    save(&settings, "dialog-format-watermark");
+    return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -68,6 +115,7 @@ int main(int argc, char** argv)
             const QString name = tab == 0 ? QStringLiteral("main-manual") : QStringLiteral("main-watcher");
             failures += Save(&window, out + u'/' + name + QStringLiteral(".png")) ? 0 : 1;
         }
+        failures += SaveDialogs(ctx, &window, out);
         FinishContext(ctx);
     }
     return failures;
