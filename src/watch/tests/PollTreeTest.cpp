@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace sw {
 namespace {
 
@@ -73,7 +75,8 @@ TEST_F(PollTreeTest, ReportsWhatInotifyWouldBetweenTwoScans)
     Touch(At("tmp.ppt"), "saved");
     EXPECT_EQ(ScanLines(tree), QStringList{"Added tmp.ppt"});
     QFile::remove(At("keep.ppt"));
-    QFile::rename(At("tmp.ppt"), At("moved.ppt"));
+    // QFile::rename never replaces a file.
+    ASSERT_EQ(std::rename(QFile::encodeName(At("tmp.ppt")).constData(), QFile::encodeName(At("moved.ppt")).constData()), 0);
     QDir(m_dir.path()).rename("sub", "renamed");
     EXPECT_EQ(ScanLines(tree), (QStringList{"Renamed moved.ppt<-tmp.ppt", "Removed keep.ppt"}));
 
