@@ -24,6 +24,8 @@ SW_PACKAGES=(
   # cut off, and one family with Japanese and Chinese glyphs.
   fontconfig
   fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-wqy-zenhei
+  # A FUSE mount for the test of hot folders on file systems inotify cannot see.
+  bindfs
 )
 
 sw_missing_packages() {

@@ -26,6 +26,8 @@ const QString kConversionTimeLimit = QStringLiteral("Conversion Time Limit");
 const QString kOfficeRestart = QStringLiteral("Office Restart After Conversions");
 const QString kParallelConversions = QStringLiteral("Parallel Conversions");
 const QString kWatchQuietTime = QStringLiteral("Watch Quiet Time");
+const QString kWatchPolling = QStringLiteral("Watch Polling");
+const QString kWatchPollInterval = QStringLiteral("Watch Poll Interval");
 const QString kSupportMail = QStringLiteral("Support Mail Address");
 
 QString BoolText(bool value)
@@ -107,6 +109,10 @@ void ProgramSettings::Apply(const QString& key, const QString& value)
         ReadPositive(value, parallelConversions);
     else if (Same(key, kWatchQuietTime))
         ReadPositive(value, watchQuietTime);
+    else if (Same(key, kWatchPolling) && !value.trimmed().isEmpty())
+        watchPolling = value.trimmed().toLower();
+    else if (Same(key, kWatchPollInterval))
+        ReadPositive(value, watchPollInterval);
     else if (Same(key, kSupportMail) && !value.trimmed().isEmpty())
         supportMailAddress = value.trimmed();
 }
@@ -136,7 +142,7 @@ void ProgramSettings::Load(bool createWhenMissing)
                               kAutoCheckUpdate, kDeleteSource, kCreateLogFile, kManualFormat,
                               kTextDelimited, kGhostscriptPath, kGhostscriptTimeLimit,
                               kConversionTimeLimit, kOfficeRestart, kParallelConversions, kWatchQuietTime,
-                              kSupportMail};
+                              kWatchPolling, kWatchPollInterval, kSupportMail};
     for (const QString& key : keys)
         if (ini.HasKey(kSection, key))
             Apply(key, ini.Value(kSection, key));

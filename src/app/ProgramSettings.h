@@ -41,6 +41,11 @@ public:
     // writers, before it is converted. Longer than the pauses of writers
     // that close and reopen a file every second, with a second to spare.
     int watchQuietTime = 2000;
+    // How hot folders are watched: "auto" scans network and FUSE file
+    // systems (no inotify event for another machine's writes), "always",
+    // "never"; scans every watchPollInterval milliseconds.
+    QString watchPolling = QStringLiteral("auto");
+    int watchPollInterval = 3000;
     // Where the error report mail goes; an empty value keeps this one.
     QString supportMailAddress = QStringLiteral("support@slidewright.example");
 

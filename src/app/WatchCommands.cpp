@@ -133,9 +133,7 @@ int RunWatchService(AppContext& ctx)
 
     WatchExecution execution(ctx.conversion, list);
     execution.SetQuietTimeMs(ctx.settings.watchQuietTime);
-    QObject::connect(&execution, &WatchExecution::rowWatching, [](qint64, const QString& folder) {
-        Out(TrFormat("Watching %s", {folder}));
-    });
+    execution.SetPolling(WatchPollingFromText(ctx.settings.watchPolling), ctx.settings.watchPollInterval);
     execution.StartAllWatches();
     int running = 0;
     for (const WatchEntry& row : list.Rows)

@@ -36,9 +36,12 @@ QStringList EntryTexts(const FormatCatalogue& catalogue)
 WatchTab::WatchTab(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
 {
     m_exec = std::make_unique<WatchExecution>(ctx.conversion, m_list);
-    m_exec->SetQuietTimeMs(ctx.settings.watchQuietTime);
-    connect(&ctx.settings, &ProgramSettings::changed, this,
-            [this] { m_exec->SetQuietTimeMs(m_ctx.settings.watchQuietTime); });
+    auto applySettings = [this] {
+        m_exec->SetQuietTimeMs(m_ctx.settings.watchQuietTime);
+        m_exec->SetPolling(WatchPollingFromText(m_ctx.settings.watchPolling), m_ctx.settings.watchPollInterval);
+    };
+    applySettings();
+    connect(&ctx.settings, &ProgramSettings::changed, this, applySettings);
 
     m_model = new WatchListModel(m_list, this);
     m_view = new QTreeView(this);

@@ -62,6 +62,16 @@ void TFileSystemWatcher::SetOnChange(TFileDealMethod handler)
     Restart();
 }
 
+void TFileSystemWatcher::SetPolling(TWatchPolling polling, int intervalMs)
+{
+    if (polling == m_polling && intervalMs == m_pollIntervalMs)
+        return;
+    m_polling = polling;
+    m_pollIntervalMs = intervalMs;
+    if (m_worker)
+        Restart();
+}
+
 void TFileSystemWatcher::RequestRescan()
 {
     if (m_worker)
@@ -87,12 +97,14 @@ void TFileSystemWatcher::Restart()
         if (self && self->m_generation == generation)
             self->ParseChangeBatch(batch);
     };
-    auto opened = [self, generation] {
-        if (self && self->m_generation == generation)
-            emit self->watching();
+    auto opened = [self, generation](const QString& how) {
+        if (!self || self->m_generation != generation)
+            return;
+        self->m_scanning = how.startsWith(QLatin1String("by polling"));
+        emit self->watching(how);
     };
     m_worker = std::make_unique<TShellChangeThread>(this, m_watchedDir, m_watchSubTree, m_notifyFilters,
-                                                    deliver, opened);
+                                                    deliver, opened, m_polling, m_pollIntervalMs);
     m_worker->start();
 }
 

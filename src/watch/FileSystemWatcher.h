@@ -1,5 +1,6 @@
 #pragma once
 #include "watch/ChangeRecord.h"
+#include "watch/PollTree.h"
 
 #include <QObject>
 #include <QSet>
@@ -38,6 +39,12 @@ public:
     TNotifyFilters NotifyFilters() const { return m_notifyFilters; }
     void SetNotifyFilters(TNotifyFilters filters);
     void SetOnChange(TFileDealMethod handler);
+    // Scanning instead of inotify: always, never, or on network and FUSE
+    // file systems only; every intervalMs while scanning.
+    void SetPolling(TWatchPolling polling, int intervalMs);
+    // The worker scans the folder (known once watching was emitted).
+    bool Scanning() const { return m_scanning; }
+    int PollIntervalMs() const { return m_pollIntervalMs; }
 
     // The owner's reference (the watch row's id).
     qint64 Tag = 0;
@@ -56,8 +63,9 @@ public:
     static bool PassesFilter(const QString& name, const QString& filters);
 
 signals:
-    // The worker has opened the folder and watches it now.
-    void watching();
+    // The worker has opened the folder and watches it now; how says which
+    // way ("by inotify", "by polling every 3 s (nfs)").
+    void watching(const QString& how);
 
 private:
     void Restart();
@@ -71,6 +79,9 @@ private:
     bool m_watchSubTree = true;
     TNotifyFilters m_notifyFilters = nfFileNameChange | nfDirNameChange;
     TFileDealMethod m_onChange;
+    TWatchPolling m_polling = TWatchPolling::Auto;
+    int m_pollIntervalMs = 3000;
+    bool m_scanning = false;
     std::unique_ptr<TShellChangeThread> m_worker;
     quint64 m_generation = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -32,9 +33,11 @@ bool Readable(int fd, int timeoutMs)
 }  // namespace
 
 TShellChangeThread::TShellChangeThread(QObject* receiver, const QString& folder, bool subTree,
-                                       TNotifyFilters filters, Deliver deliver, std::function<void()> opened)
+                                       TNotifyFilters filters, Deliver deliver, Opened opened,
+                                       TWatchPolling polling, int pollIntervalMs)
     : m_receiver(receiver), m_folder(folder), m_subTree(subTree), m_filters(filters),
-      m_deliver(std::move(deliver)), m_opened(std::move(opened))
+      m_deliver(std::move(deliver)), m_opened(std::move(opened)), m_polling(polling),
+      m_pollIntervalMs(std::max(pollIntervalMs, 1))
 {
     m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
@@ -82,27 +85,62 @@ void TShellChangeThread::Post(const ChangeBatch& batch)
         m_receiver, [deliver = m_deliver, batch] { deliver(batch); }, Qt::QueuedConnection);
 }
 
-void TShellChangeThread::PostOpened()
+void TShellChangeThread::PostOpened(const QString& how)
 {
     if (m_opened)
-        QMetaObject::invokeMethod(m_receiver, m_opened, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_receiver, [opened = m_opened, how] { opened(how); }, Qt::QueuedConnection);
 }
 
+// Decided each time the folder is found: it may be mounted again meanwhile.
 void TShellChangeThread::run()
 {
     if (m_wakeFd < 0)
         return;
-    InotifyTree tree(m_folder, m_subTree, m_filters);
     while (!m_stop.load()) {
-        if (!tree.IsOpen()) {
-            if (QFileInfo(m_folder).isDir() && tree.Open()) {
-                PostOpened();
-                continue;
-            }
+        if (!QFileInfo(m_folder).isDir()) {
             WaitForWake(kMissingFolderRetryMs);
             continue;
         }
+        const QString remote = m_polling == TWatchPolling::Auto ? RemoteFileSystemName(m_folder) : QString();
+        if (m_polling == TWatchPolling::Always)
+            WatchByPolling(QStringLiteral("Watch Polling = always"));
+        else if (!remote.isEmpty())
+            WatchByPolling(remote);
+        else if (!WatchByInotify())
+            WaitForWake(kMissingFolderRetryMs);
+    }
+}
 
+void TShellChangeThread::WatchByPolling(const QString& reason)
+{
+    PollTree tree(m_folder, m_subTree, m_filters);
+    if (!tree.Open())
+        return;
+    const QString seconds = QString::number(m_pollIntervalMs / 1000.0, 'g', 3);
+    PostOpened(QStringLiteral("by polling every %1 s (%2)").arg(seconds, reason));
+    while (!m_stop.load()) {
+        WaitForWake(m_pollIntervalMs);
+        if (m_stop.load())
+            break;
+        // A rescan is what every poll does already.
+        m_rescan.store(false);
+        ChangeBatch batch;
+        tree.Scan(batch);
+        if (!batch.isEmpty())
+            Post(batch);
+        if (tree.RootLost())
+            return;
+    }
+}
+
+bool TShellChangeThread::WatchByInotify()
+{
+    InotifyTree tree(m_folder, m_subTree, m_filters);
+    if (!tree.Open())
+        return false;
+    PostOpened(QStringLiteral("by inotify"));
+    while (!m_stop.load()) {
         struct pollfd fds[2] = {{tree.Fd(), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR)
             break;
@@ -115,20 +153,22 @@ void TShellChangeThread::run()
         }
         if (m_rescan.exchange(false))
             tree.Rescan(batch);
+        bool lost = false;
         if (fds[0].revents & POLLIN) {
-            if (!tree.ReadPending(batch))
-                tree.Close();
+            lost = !tree.ReadPending(batch);
             if (tree.HasUnpairedMoves()) {
-                if (Readable(tree.Fd(), kRenamePairWaitMs))
+                if (!lost && Readable(tree.Fd(), kRenamePairWaitMs))
                     tree.ReadPending(batch);
                 tree.FlushUnpairedMoves(batch);
             }
         }
-        if (tree.IsOpen() && tree.RootLost())
-            tree.Close();
+        lost = lost || tree.RootLost();
         if (!batch.isEmpty())
             Post(batch);
+        if (lost)
+            break;
     }
+    return true;
 }
 
 }  // namespace sw

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <memory>
 
 namespace sw {
 
@@ -76,7 +77,18 @@ bool WatchExecution::StartWatchEntry(WatchEntry& row)
     monitor->Tag = row.Id;
     const qint64 id = row.Id;
     const QString folder = row.SourcePath;
-    connect(monitor.get(), &TFileSystemWatcher::watching, this, [this, id, folder] { emit rowWatching(id, folder); });
+    // Logged once per start, and again only when the folder comes back
+    // watched another way (mounted again).
+    auto lastHow = std::make_shared<QString>();
+    connect(monitor.get(), &TFileSystemWatcher::watching, this, [this, id, folder, lastHow](const QString& how) {
+        if (how != *lastHow) {
+            *lastHow = how;
+            m_conv.log.AddLogLine(TrFormat("Watching %s %s", {folder, how}));
+            m_conv.log.SaveLogFiles();
+        }
+        emit rowWatching(id, folder, how);
+    });
+    monitor->SetPolling(m_polling, m_pollIntervalMs);
     row.Monitor = monitor;
     monitor->SetActived(true);
     row.State = WatchState::Watching;
@@ -160,6 +172,10 @@ void WatchExecution::QueueWatchEvent(TFileSystemWatcher* sender, TFileOperation 
         return;
     const QString key = NodeKey(sender->Tag, newName);
     const qint64 now = m_clock.elapsed();
+    // A scanned folder shows a writer's progress only once per scan, and
+    // no lock of another machine's writer: the file must also look the
+    // same to the next scan.
+    const int quiet = QuietTimeMs() + (sender->Scanning() ? sender->PollIntervalMs() : 0);
     const auto converting = m_inFlight.constFind(key);
     if (converting != m_inFlight.constEnd()) {
         m_jobs[converting.value()].changedAt = now;
@@ -168,12 +184,12 @@ void WatchExecution::QueueWatchEvent(TFileSystemWatcher* sender, TFileOperation 
     const auto queued = m_queued.constFind(key);
     if (queued != m_queued.constEnd()) {
         // Still changing: its quiet time starts again, its place stays.
-        queued.value()->dueAt = now + QuietTimeMs();
+        queued.value()->dueAt = now + quiet;
         queued.value()->heldSince = -1;
     } else {
-        Enqueue(newName, sender->Tag, now + QuietTimeMs());
+        Enqueue(newName, sender->Tag, now + quiet);
     }
-    ScheduleQueue(QuietTimeMs());
+    ScheduleQueue(quiet);
 }
 
 void WatchExecution::Enqueue(const QString& path, qint64 rowId, qint64 dueAt)

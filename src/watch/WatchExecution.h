@@ -1,5 +1,6 @@
 #pragma once
 #include "watch/ChangeRecord.h"
+#include "watch/PollTree.h"
 #include "watch/WatchList.h"
 
 #include <QElapsedTimer>
@@ -56,12 +57,19 @@ public:
     // Time" of set.ini).
     void SetQuietTimeMs(int ms) { m_quietTimeMs = ms; }
     int QuietTimeMs() const;
+    // How monitors started from now on watch their folders ("Watch Polling",
+    // "Watch Poll Interval" of set.ini).
+    void SetPolling(TWatchPolling polling, int intervalMs)
+    {
+        m_polling = polling;
+        m_pollIntervalMs = intervalMs;
+    }
 
 signals:
     // A row's state or status text changed.
     void rowChanged(qint64 rowId);
-    // A row's monitor watches its folder now.
-    void rowWatching(qint64 rowId, const QString& folder);
+    // A row's monitor watches its folder now, the way how says.
+    void rowWatching(qint64 rowId, const QString& folder, const QString& how);
     // A queued file has been dealt with (converted, failed, skipped or dropped).
     void fileHandled(const QString& path);
 
@@ -105,6 +113,8 @@ private:
     QHash<QString, qint64> m_inFlight;  // job id by NodeKey
     int m_quietTimeMs = 2000;
     int m_lockWaitLimitMs = 300000;
+    TWatchPolling m_polling = TWatchPolling::Auto;
+    int m_pollIntervalMs = 3000;
 };
 
 }  // namespace sw

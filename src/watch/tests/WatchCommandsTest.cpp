@@ -147,6 +147,41 @@ TEST_F(WatchCommandsTest, ServiceConvertsArrivalsUntilSigterm)
     EXPECT_TRUE(WatcherIni().startsWith("record count2=2\r\n"));
 }
 
+// Scanning forced in set.ini on a plain folder: the service says once how it
+// watches, and a file written into a sub-folder made later is converted
+// once, after it has settled.
+TEST_F(WatchCommandsTest, ServicePollsWhenSetIniSaysSo)
+{
+    const QString in = m_dir.path() + "/in";
+    const QString out = m_dir.path() + "/out";
+    QDir().mkpath(in);
+    QFile ini(m_home + "/set.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Quillmark\\Slidewright]\r\nWatch Polling=Always\r\nWatch Poll Interval=200\r\n");
+    ini.close();
+    ASSERT_EQ(Run({"--add-watch", in, out, "*.pdf", "-6", "--subfolders"}).code, 0);
+
+    QProcess service;
+    service.setProcessEnvironment(Env());
+    service.start(SLIDEWRIGHT_BINARY, {"--watch"});
+    QString stdoutText;
+    QObject::connect(&service, &QProcess::readyReadStandardOutput,
+                     [&] { stdoutText += QString::fromUtf8(service.readAllStandardOutput()); });
+    ASSERT_TRUE(WaitUntil([&] { return stdoutText.contains("Watching " + in); }, 15000)) << stdoutText.toStdString();
+    EXPECT_TRUE(stdoutText.contains("Watching " + in + " by polling every 0.2 s (Watch Polling = always)"))
+        << stdoutText.toStdString();
+
+    QDir().mkpath(in + "/later");
+    Touch(in + "/later/deep.pdf", SmallPdf());
+    ASSERT_TRUE(WaitUntil([&] { return stdoutText.count("successfully convert") >= 1; }, 60000))
+        << stdoutText.toStdString();
+    ::kill(static_cast<pid_t>(service.processId()), SIGTERM);
+    ASSERT_TRUE(service.waitForFinished(30000));
+    EXPECT_EQ(CountFiles(out + "/later", "*.png"), 1);
+    EXPECT_EQ(stdoutText.count("successfully convert"), 1);
+    EXPECT_EQ(stdoutText.count("Watching "), 1) << stdoutText.toStdString();
+}
+
 // The width of a PNG from its header.
 int PngWidth(const QString& path)
 {
