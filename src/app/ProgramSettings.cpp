@@ -24,6 +24,7 @@ const QString kGhostscriptPath = QStringLiteral("Ghostscript Path");
 const QString kGhostscriptTimeLimit = QStringLiteral("Ghostscript Time Limit");
 const QString kConversionTimeLimit = QStringLiteral("Conversion Time Limit");
 const QString kOfficeRestart = QStringLiteral("Office Restart After Conversions");
+const QString kOfficeDisplay = QStringLiteral("Office Display");
 const QString kParallelConversions = QStringLiteral("Parallel Conversions");
 const QString kWatchQuietTime = QStringLiteral("Watch Quiet Time");
 const QString kSupportMail = QStringLiteral("Support Mail Address");
@@ -103,6 +104,8 @@ void ProgramSettings::Apply(const QString& key, const QString& value)
         ReadPositive(value, conversionTimeLimit);
     else if (Same(key, kOfficeRestart))
         ReadPositive(value, officeRestartAfter);
+    else if (Same(key, kOfficeDisplay))
+        officeDisplay = value.trimmed();
     else if (Same(key, kParallelConversions))
         ReadPositive(value, parallelConversions);
     else if (Same(key, kWatchQuietTime))
@@ -135,7 +138,7 @@ void ProgramSettings::Load(bool createWhenMissing)
     const QStringList keys = {kAddToPopupMenu, kLanguage, kAutoRun, kAutoStartWatch, kMinimizedTray,
                               kAutoCheckUpdate, kDeleteSource, kCreateLogFile, kManualFormat,
                               kTextDelimited, kGhostscriptPath, kGhostscriptTimeLimit,
-                              kConversionTimeLimit, kOfficeRestart, kParallelConversions, kWatchQuietTime,
+                              kConversionTimeLimit, kOfficeRestart, kOfficeDisplay, kParallelConversions, kWatchQuietTime,
                               kSupportMail};
     for (const QString& key : keys)
         if (ini.HasKey(kSection, key))
@@ -161,6 +164,7 @@ ServiceSettings ProgramSettings::ServiceSettingsFromOptions() const
     service.limits.ghostscriptTimeLimitSec = ghostscriptTimeLimit;
     service.limits.conversionTimeLimitSec = conversionTimeLimit;
     service.limits.restartAfterConversions = officeRestartAfter;
+    service.limits.officeDisplay = officeDisplay;
     service.parallelConversions = parallelConversions;
     service.ghostscriptPath = ghostscriptPath;
     return service;
