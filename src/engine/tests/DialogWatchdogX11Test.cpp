@@ -1,6 +1,8 @@
 // The dialog watchdog on a real X server: a private Xvfb and a small Xlib
 // dialog (an edit field, the buttons OK and Cancel) that reports what it gets.
 #include "engine/DialogWatchdog.h"
+#include "engine/OfficeHost.h"
+#include "engine/tests/OfficeTestSupport.h"
 #include "engine/X11WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace sw {
@@ -161,6 +164,24 @@ TEST_F(X11DialogTest, ADialogShownAfterTheTimeLimitIsLeftAlone)
     EXPECT_FALSE(dog.Acted());
     EXPECT_FALSE(DialogSays(QStringLiteral("clicked OK"), 1000));
     dog.Disarm();
+}
+
+// An office asked to run on a display still converts, with the dialog
+// watchdog armed around the call and disarmed after it.
+TEST_F(X11DialogTest, AnOfficeOnTheDisplayConverts)
+{
+    QTemporaryDir out;
+    SetHostKind(QStringLiteral("powerpoint"));
+    OfficeHost host;
+    EngineLimits limits;
+    limits.officeDisplay = display_;
+    host.SetLimits(limits);
+    PrintJob job;
+    job.source = officetest::Corpus(QStringLiteral("minimal.pptx"));
+    job.spoolFile = out.filePath(QStringLiteral("out.pdf"));
+    EXPECT_EQ(host.PrintToSpool(job).toStdString(), "");
+    EXPECT_EQ(officetest::PdfPages(job.spoolFile), 1);
+    host.Release();
 }
 
 TEST(X11WindowSystemTest, WithoutADisplaySeesNothingAndDoesNothing)
