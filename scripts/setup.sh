@@ -16,6 +16,8 @@ SW_PACKAGES=(
   poppler-utils procps bc
   # The windows' pictures are taken on a virtual display.
   xvfb xauth
+  # The dialog watchdog talks to the X server (clicks and keys through XTest).
+  libx11-dev libxtst-dev
   # The Debian package (cpack's dpkg-shlibdeps reads the program with file)
   # and the checks of its desktop entry, metainfo and man page.
   dpkg-dev file desktop-file-utils appstream groff-base

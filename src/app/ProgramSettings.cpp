@@ -24,6 +24,7 @@ const QString kGhostscriptPath = QStringLiteral("Ghostscript Path");
 const QString kGhostscriptTimeLimit = QStringLiteral("Ghostscript Time Limit");
 const QString kConversionTimeLimit = QStringLiteral("Conversion Time Limit");
 const QString kOfficeRestart = QStringLiteral("Office Restart After Conversions");
+const QString kOfficeDisplay = QStringLiteral("Office Display");
 const QString kParallelConversions = QStringLiteral("Parallel Conversions");
 const QString kWatchQuietTime = QStringLiteral("Watch Quiet Time");
 const QString kWatchPolling = QStringLiteral("Watch Polling");
@@ -105,6 +106,8 @@ void ProgramSettings::Apply(const QString& key, const QString& value)
         ReadPositive(value, conversionTimeLimit);
     else if (Same(key, kOfficeRestart))
         ReadPositive(value, officeRestartAfter);
+    else if (Same(key, kOfficeDisplay))
+        officeDisplay = value.trimmed();
     else if (Same(key, kParallelConversions))
         ReadPositive(value, parallelConversions);
     else if (Same(key, kWatchQuietTime))
@@ -141,8 +144,8 @@ void ProgramSettings::Load(bool createWhenMissing)
     const QStringList keys = {kAddToPopupMenu, kLanguage, kAutoRun, kAutoStartWatch, kMinimizedTray,
                               kAutoCheckUpdate, kDeleteSource, kCreateLogFile, kManualFormat,
                               kTextDelimited, kGhostscriptPath, kGhostscriptTimeLimit,
-                              kConversionTimeLimit, kOfficeRestart, kParallelConversions, kWatchQuietTime,
-                              kWatchPolling, kWatchPollInterval, kSupportMail};
+                              kConversionTimeLimit, kOfficeRestart, kOfficeDisplay, kParallelConversions,
+                              kWatchQuietTime, kWatchPolling, kWatchPollInterval, kSupportMail};
     for (const QString& key : keys)
         if (ini.HasKey(kSection, key))
             Apply(key, ini.Value(kSection, key));
@@ -167,6 +170,7 @@ ServiceSettings ProgramSettings::ServiceSettingsFromOptions() const
     service.limits.ghostscriptTimeLimitSec = ghostscriptTimeLimit;
     service.limits.conversionTimeLimitSec = conversionTimeLimit;
     service.limits.restartAfterConversions = officeRestartAfter;
+    service.limits.officeDisplay = officeDisplay;
     service.parallelConversions = parallelConversions;
     service.ghostscriptPath = ghostscriptPath;
     return service;

@@ -35,6 +35,8 @@ public:
     int ghostscriptTimeLimit = 600;
     int conversionTimeLimit = 300;
     int officeRestartAfter = 200;
+    // X display for a visible office (":99"); empty runs it headless.
+    QString officeDisplay;
     // Conversions side by side, each with its own office (1..4).
     int parallelConversions = ServiceSettings::DefaultParallelConversions();
     // Milliseconds a watched file must stay unchanged, and closed by its

@@ -47,6 +47,9 @@ struct EngineLimits {
     int conversionTimeLimitSec = 300;   // every call into the host
     int ghostscriptTimeLimitSec = 600;  // one Ghostscript run
     int restartAfterConversions = 200;  // the office is restarted after this many
+    // The X display the office shows its windows on, where the dialog
+    // watchdog answers them; empty: the office runs headless.
+    QString officeDisplay;
 };
 
 // The driven host application. Each conversion worker owns one; the

@@ -6,6 +6,8 @@
 #include "engine/OfficeSession.h"
 #include "engine/OfficeUnoText.h"
 #include "engine/OfficeWatchdog.h"
+#include "engine/DialogWatchdog.h"
+#include "engine/X11WindowSystem.h"
 #include "base/Shutdown.h"
 
 #include <com/sun/star/lang/DisposedException.hpp>
@@ -97,6 +99,7 @@ QString OfficeHost::Watched(Call&& call)
 QString OfficeHost::StartSession(const QString& binary)
 {
     session_ = std::make_unique<OfficeSession>(binary);
+    session_->Process().SetDisplay(HostLimits().officeDisplay);
     conversions_ = 0;
     QString message = Watched([this] {
         QString reason = session_->Open();
@@ -162,6 +165,19 @@ qint64 OfficeHost::OfficeProcessId() const
 
 namespace {
 
+// How long a guarded open or save looks for a dialog.
+constexpr int kDialogWatchMs = 60000;
+
+// A dialog of the office: a window of soffice.bin owned by another of its
+// windows (a document or the start window).
+WindowTraits OfficeDialogTraits()
+{
+    WindowTraits traits;
+    traits.processName = QStringLiteral("soffice");
+    traits.ownerProcessName = QStringLiteral("soffice");
+    return traits;
+}
+
 // Why the office can not be given the source; empty when it can.
 QString SourceProblem(const QString& source)
 {
@@ -187,7 +203,20 @@ QString OfficeHost::OnOffice(Call&& call)
     if (!Connect(message))
         return message;
     ++conversions_;
-    return Watched(std::forward<Call>(call));
+    // Headless, the office shows no dialog; on a display, one that opening or
+    // saving raises would block the call until the time limit.
+    std::unique_ptr<DialogWatchdog> dialogs;
+    if (!HostLimits().officeDisplay.isEmpty()) {
+        dialogs = std::make_unique<DialogWatchdog>(
+            std::make_shared<X11WindowSystem>(HostLimits().officeDisplay),
+            [this] { return Cancel().cancelled() || ShutdownRequested(); });
+        dialogs->WatchForDialog(OfficeDialogTraits(), QStringLiteral("button#2"),
+                                std::chrono::milliseconds(kDialogWatchMs));
+    }
+    message = Watched(std::forward<Call>(call));
+    if (dialogs)
+        dialogs->Disarm();
+    return message;
 }
 
 QString OfficeHost::PrintToSpool(const PrintJob& job)

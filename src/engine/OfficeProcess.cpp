@@ -158,16 +158,20 @@ QString OfficeProcess::Launch(bool initOnly)
         initOnly ? QStringLiteral("--terminate_after_init")
                  : QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext")
                        .arg(pipeName_),
-        QStringLiteral("--headless"),
         QStringLiteral("--invisible"),
         QStringLiteral("--norestore"),
         QStringLiteral("--nologo"),
         QStringLiteral("--nodefault"),
         QStringLiteral("--nolockcheck"),
     };
+    // Headless unless a display was asked for (dialogs then show there).
+    if (display_.isEmpty())
+        args.insert(2, QStringLiteral("--headless"));
     process_->setArguments(args);
     // What the soffice script would set.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!display_.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("SAL_ENABLE_FILE_LOCKING"), QStringLiteral("1"));
     for (const char* name : {"TMPDIR", "TEMP", "TMP"})
         env.insert(QString::fromLatin1(name), TempDir());

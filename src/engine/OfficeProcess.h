@@ -26,6 +26,8 @@ public:
     // the real start does not end with its restart request after it already
     // accepted a connection. Waits until that office has ended.
     QString PrepareProfile();
+    // Runs the office on this X display instead of headless (next start).
+    void SetDisplay(const QString& display) { display_ = display; }
     QString PipeName() const { return pipeName_; }
     QString ProfileDir() const;
     QString TempDir() const;  // the office's TMPDIR
@@ -50,6 +52,7 @@ private:
     void WriteProfileDefaults();
 
     QString binary_;
+    QString display_;
     QString pipeName_;
     std::unique_ptr<QTemporaryDir> profile_;
     std::unique_ptr<QProcess> process_;

@@ -95,7 +95,8 @@ TEST_F(SettingsTest, StoredValuesAreReadWithoutWritingBack)
         "Ghostscript Path=/opt/gs/bin/gs\n"
         "Ghostscript Time Limit=60\n"
         "Conversion Time Limit=0\n"
-        "Office Restart After Conversions=many\n";
+        "Office Restart After Conversions=many\n"
+        "Office Display= :99 \n";
     WriteAll(IniPath(), stored);
     ProgramSettings settings(dir.path());
     settings.Load();
@@ -114,6 +115,7 @@ TEST_F(SettingsTest, StoredValuesAreReadWithoutWritingBack)
     EXPECT_EQ(settings.ghostscriptTimeLimit, 60);
     EXPECT_EQ(settings.conversionTimeLimit, 300);  // not positive: default
     EXPECT_EQ(settings.officeRestartAfter, 200);   // not a number: default
+    EXPECT_EQ(settings.ServiceSettingsFromOptions().limits.officeDisplay, ":99");
     EXPECT_EQ(ReadAll(IniPath()), stored);
 }
 
