@@ -69,6 +69,10 @@ void PrepareContext(AppContext& ctx)
 {
     ctx.log.LoadDayLog();
     ctx.settings.Load();
+    // The stored interface language, for the windows and the command line alike.
+    const QString languageError = SetInterfaceLanguage(ctx.settings.language);
+    if (!languageError.isEmpty())
+        ctx.log.AddLogLine(Tr(kLocalizationProblem) + QStringLiteral(": ") + languageError);
     ctx.log.SetCreateLogFile(ctx.settings.createLogFile);
     SetConfiguredGhostscriptPath(ctx.settings.ghostscriptPath);
     SetHostKind(QStringLiteral("powerpoint"));

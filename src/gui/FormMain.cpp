@@ -53,7 +53,6 @@ FormMain::FormMain(AppContext& ctx, QWidget* parent)
     connect(m_manualTab, &ManualTab::helpRequested, this, &FormMain::openHelp);
     connect(m_manualTab, &ManualTab::exitRequested, this, &FormMain::exitProgram);
     connect(&ctx.log, &ConversionLog::lineAdded, this, [this](const QString& line) { routeLogLine(line); });
-    connect(m_options, &OptionsMenu::autostartFailed, &ctx.log, &ConversionLog::AddLogLine);
 
     m_options->recreateAutostartEntry();
     // A watch list to look after: the program opens on it.
@@ -74,7 +73,40 @@ void FormMain::buildMenus()
     buildManualMenu();
     buildWatchMenu();
     m_options = new OptionsMenu(m_ctx, menuBar()->addMenu(Tr("&Option")), this);
+    connect(m_options, &OptionsMenu::autostartFailed, &m_ctx.log, &ConversionLog::AddLogLine);
+    connect(m_options, &OptionsMenu::languageChosen, this, &FormMain::setLanguage);
     buildHelpMenu();
+}
+
+void FormMain::setLanguage(const QString& code)
+{
+    if (code.isEmpty())
+        return;
+    m_ctx.settings.Write(QStringLiteral("Language"), code);
+    const QString error = SetInterfaceLanguage(code);
+    if (!error.isEmpty())
+        m_showMessage(QString::fromUtf8(kLocalizationProblem), error, true);
+    // Every window, the dialogs too, takes the texts of the new language.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        QEvent event(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+// The menus are built again in the new language; the caption is kept.
+void FormMain::retranslate()
+{
+    const QString caption = windowTitle();
+    const QList<QMenu*> menus = menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    menuBar()->clear();
+    qDeleteAll(menus);
+    delete m_options;
+    buildMenus();
+    m_tabs->setTabText(m_tabs->indexOf(m_manualTab), Tr("Manual Conversion"));
+    m_tabs->setTabText(m_tabs->indexOf(m_watchTab), Tr("Folder Watcher"));
+    m_watchTab->retranslate();
+    m_tray->setHint(idleHint());
+    setWindowTitle(caption);
 }
 
 void FormMain::buildFileMenu()
@@ -235,6 +267,8 @@ void FormMain::minimizeToTray()
 void FormMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_options)
+        retranslate();
     // Minimised, the program lives in the tray; without one it stays in the
     // task bar.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray->available())

@@ -54,12 +54,16 @@ public slots:
     void openHomePage();
     void showAbout();
     void viewResultLog();
+    // Stores the language code and shows every open window in it at once;
+    // the caption stays as it is.
+    void setLanguage(const QString& code);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void buildMenus();
+    void retranslate();
     void buildFileMenu();
     void buildEditMenu();
     void buildManualMenu();
