@@ -38,6 +38,6 @@ QString SetInterfaceLanguage(const QString& code, const QString& localeDir = Loc
 QString InterfaceLanguage();
 
 // Title of the message box for a catalogue the program can not use.
-inline constexpr const char* kLocalizationProblem = "Localization problem";
+inline constexpr const char* kLocalizationProblem = TrNoop("Localization problem");
 
 }  // namespace sw

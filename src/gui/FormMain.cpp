@@ -6,6 +6,7 @@
 #include "base/Language.h"
 #include "gui/ManualTab.h"
 #include "gui/OptionsMenu.h"
+#include "gui/Retranslate.h"
 #include "gui/TrayIcon.h"
 #include "gui/WatchTab.h"
 
@@ -33,7 +34,7 @@ QAction* AddEntry(QMenu* menu, const char* text, const QString& shortcut = QStri
 }  // namespace
 
 FormMain::FormMain(AppContext& ctx, QWidget* parent)
-    : QMainWindow(parent), m_ctx(ctx), m_open(DesktopUrlOpener()), m_showMessage(MessageBoxShower(this))
+    : QMainWindow(parent), m_ctx(ctx), m_localeDir(LocaleDir()), m_open(DesktopUrlOpener()), m_showMessage(MessageBoxShower(this))
 {
     setWindowTitle(QStringLiteral("Slidewright") + VersionText());
     setWindowIcon(ProgramIcon());
@@ -75,6 +76,7 @@ void FormMain::buildMenus()
     m_options = new OptionsMenu(m_ctx, menuBar()->addMenu(Tr("&Option")), this);
     connect(m_options, &OptionsMenu::autostartFailed, &m_ctx.log, &ConversionLog::AddLogLine);
     connect(m_options, &OptionsMenu::languageChosen, this, &FormMain::setLanguage);
+    m_options->buildLanguageMenu(m_localeDir);
     buildHelpMenu();
 }
 
@@ -83,14 +85,21 @@ void FormMain::setLanguage(const QString& code)
     if (code.isEmpty())
         return;
     m_ctx.settings.Write(QStringLiteral("Language"), code);
-    const QString error = SetInterfaceLanguage(code);
+    const QString error = SetInterfaceLanguage(code, m_localeDir);
     if (!error.isEmpty())
-        m_showMessage(QString::fromUtf8(kLocalizationProblem), error, true);
+        m_showMessage(Tr(kLocalizationProblem), error, true);
     // Every window, the dialogs too, takes the texts of the new language.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
+        RetranslateTree(widget);
         QEvent event(QEvent::LanguageChange);
         QCoreApplication::sendEvent(widget, &event);
     }
+}
+
+void FormMain::setLocaleDir(const QString& dir)
+{
+    m_localeDir = dir;
+    m_options->buildLanguageMenu(dir);
 }
 
 // The menus are built again in the new language; the caption is kept.
@@ -104,6 +113,7 @@ void FormMain::retranslate()
     buildMenus();
     m_tabs->setTabText(m_tabs->indexOf(m_manualTab), Tr("Manual Conversion"));
     m_tabs->setTabText(m_tabs->indexOf(m_watchTab), Tr("Folder Watcher"));
+    m_manualTab->retranslate();
     m_watchTab->retranslate();
     m_tray->setHint(idleHint());
     setWindowTitle(caption);
@@ -150,9 +160,9 @@ void FormMain::buildEditMenu()
 void FormMain::buildManualMenu()
 {
     QMenu* menu = menuBar()->addMenu(Tr("&Manual"));
-    m_manualTab->addFilesAction()->setText(Tr("&Add Files"));
+    TrBind(m_manualTab->addFilesAction(), "text", "&Add Files");
     m_manualTab->addFilesAction()->setShortcut(QKeySequence(QStringLiteral("F2")));
-    m_manualTab->addFoldersAction()->setText(Tr("Add &Folders"));
+    TrBind(m_manualTab->addFoldersAction(), "text", "Add &Folders");
     m_manualTab->addFoldersAction()->setShortcut(QKeySequence(QStringLiteral("F3")));
     m_manualTab->convertAction()->setShortcut(QKeySequence(QStringLiteral("F4")));
     menu->addAction(m_manualTab->addFilesAction());

@@ -29,7 +29,6 @@ OptionsMenu::OptionsMenu(AppContext& ctx, QMenu* menu, QObject* parent)
 {
     const ProgramSettings& s = ctx.settings;
     m_language = menu->addMenu(Tr("Change GUI Language"));
-    buildLanguageMenu(LocaleDir());
     m_createLog = addToggle(menu, "Create &Log File", QString(), s.createLogFile);
     menu->addSeparator();
     m_minimizedTray = addToggle(menu, "Minimized as a TrayIcon when run", QStringLiteral("Ctrl+F8"),
