@@ -25,6 +25,16 @@ QString BuildSubFolderText(bool subFolders, const QString& mask, const QString& 
     return text;
 }
 
+QString SubFolderCaption(const QString& stored)
+{
+    for (const char* marker : {"No Convert", "Convert"}) {
+        const QString english = QString::fromLatin1(marker);
+        if (stored.startsWith(english))
+            return Tr(marker) + stored.mid(english.size());
+    }
+    return stored;
+}
+
 bool ManualItem::IncludeSubFolders() const
 {
     // A translation of "No Convert" may begin with the one of "Convert"; rows

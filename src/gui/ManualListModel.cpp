@@ -46,7 +46,7 @@ QString ManualListModel::text(const Row& row, int column) const
     case SourceColumn: return row.item.sourcePath;
     case ConvertToColumn: return row.item.convertTo;
     // A mask of several lines shows on one, its patterns apart as typed.
-    case SubFolderColumn: return QString(row.item.subFolderText).replace(u'\n', u';');
+    case SubFolderColumn: return SubFolderCaption(row.item.subFolderText).replace(u'\n', u';');
     case TypeColumn: return row.item.typeName;
     case SizeColumn: return row.item.sizeText;
     case TimeColumn: return row.item.modifyTime;

@@ -37,6 +37,9 @@ TEST_F(LanguageRunTest, MarkersReadTheSameAfterSwitching)
         EXPECT_EQ(stored, QStringLiteral("Convert(*.ppt)"));
         EXPECT_EQ(SameFilePathText(), QStringLiteral("Same File Path"));
         EXPECT_EQ(SameFileTreeMarker(), QStringLiteral("[With Same File Tree]"));
+        // Shown in the interface language.
+        EXPECT_EQ(SubFolderCaption(stored), Tr("Convert") + QStringLiteral("(*.ppt)"));
+        EXPECT_EQ(SubFolderCaption(QStringLiteral("No Convert(*)")), Tr("No Convert") + QStringLiteral("(*)"));
 
         const struct {
             QString text;
