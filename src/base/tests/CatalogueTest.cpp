@@ -16,7 +16,7 @@ struct Result {
     QString output;
 };
 
-Result Run(const QString& program, const QStringList& arguments)
+Result RunTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setWorkingDirectory(kSourceDir);
@@ -32,16 +32,16 @@ TEST(CatalogueTest, EveryTextOfTheProgramIsTranslated)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pot = dir.filePath(QStringLiteral("fresh.pot"));
-    const Result extract = Run(kSourceDir + QStringLiteral("/po/extract.sh"), {pot});
+    const Result extract = RunTool(kSourceDir + QStringLiteral("/po/extract.sh"), {pot});
     ASSERT_EQ(extract.exitCode, 0) << extract.output.toStdString();
 
     for (const char* code : {"de", "fr"}) {
         const QString po = kSourceDir + QStringLiteral("/po/") + QLatin1String(code) + QStringLiteral(".po");
         // Missing, untranslated and fuzzy messages all count as missing.
-        const Result compare = Run(QStringLiteral("msgcmp"), {po, pot});
+        const Result compare = RunTool(QStringLiteral("msgcmp"), {po, pot});
         EXPECT_EQ(compare.exitCode, 0) << code << ":\n" << compare.output.toStdString();
         // Placeholders and the header are as msgfmt wants them.
-        const Result check = Run(QStringLiteral("msgfmt"), {QStringLiteral("--check"), QStringLiteral("--statistics"),
+        const Result check = RunTool(QStringLiteral("msgfmt"), {QStringLiteral("--check"), QStringLiteral("--statistics"),
                                                              QStringLiteral("-o"), QStringLiteral("/dev/null"), po});
         EXPECT_EQ(check.exitCode, 0) << code << ":\n" << check.output.toStdString();
         EXPECT_FALSE(check.output.contains(QStringLiteral("untranslated"))) << check.output.toStdString();
