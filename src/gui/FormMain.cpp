@@ -106,10 +106,14 @@ void FormMain::setLocaleDir(const QString& dir)
 void FormMain::retranslate()
 {
     const QString caption = windowTitle();
+    // The click that chose the language still runs in one of these menus:
+    // they go once it has returned.
     const QList<QMenu*> menus = menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     menuBar()->clear();
-    qDeleteAll(menus);
-    delete m_options;
+    for (QMenu* menu : menus)
+        menu->deleteLater();
+    m_options->disconnect(this);
+    m_options->deleteLater();
     buildMenus();
     m_tabs->setTabText(m_tabs->indexOf(m_manualTab), Tr("Manual Conversion"));
     m_tabs->setTabText(m_tabs->indexOf(m_watchTab), Tr("Folder Watcher"));
