@@ -12,7 +12,7 @@ SW_PACKAGES=(
   libgtest-dev
   ghostscript
   libreoffice-impress-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-dev
-  gettext
+  gettext libboost-locale-dev
   poppler-utils procps bc
   # The windows' pictures are taken on a virtual display.
   xvfb xauth

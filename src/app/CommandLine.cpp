@@ -414,7 +414,7 @@ bool RunCommandLine(AppContext& ctx, const QStringList& arguments)
 
 QString UsageText()
 {
-    return QStringLiteral(
+    return Tr(
         "Usage: slidewright [SOURCE] [SWITCHES]\n"
         "       slidewright --watch | --list-watches | --add-watch SOURCE RULE FILTERS FORMAT\n"
         "                   [--exclude WORDS] [--subfolders] [--set NAME=VALUE]...\n"

@@ -17,17 +17,34 @@ constexpr qsizetype kMaxTypeNameLength = 80;
 
 QString BuildSubFolderText(bool subFolders, const QString& mask, const QString& excludeWords)
 {
-    QString text = subFolders ? Tr("Convert") : Tr("No Convert");
+    // Stored English, so that a row reads the same after the language changes.
+    QString text = QString::fromUtf8(subFolders ? TrNoop("Convert") : TrNoop("No Convert"));
     text += QLatin1Char('(') + mask + QLatin1Char(')');
     if (!excludeWords.isEmpty())
         text += QStringLiteral("<-") + excludeWords + QStringLiteral("->");
     return text;
 }
 
+QString SubFolderCaption(const QString& stored)
+{
+    for (const char* marker : {"No Convert", "Convert"}) {
+        const QString english = QString::fromLatin1(marker);
+        if (stored.startsWith(english))
+            return Tr(marker) + stored.mid(english.size());
+    }
+    return stored;
+}
+
 bool ManualItem::IncludeSubFolders() const
 {
-    // A translation of "No Convert" may begin with the one of "Convert".
-    return subFolderText.startsWith(Tr("Convert")) && !subFolderText.startsWith(Tr("No Convert"));
+    // A translation of "No Convert" may begin with the one of "Convert"; rows
+    // written in the interface language are read too.
+    for (const QString& yes : {QStringLiteral("Convert"), Tr("Convert")}) {
+        if (subFolderText.startsWith(yes) && !subFolderText.startsWith(QStringLiteral("No Convert"))
+            && !subFolderText.startsWith(Tr("No Convert")))
+            return true;
+    }
+    return false;
 }
 
 QString ManualItem::Mask() const

@@ -23,6 +23,9 @@ using ManualList = QList<ManualItem>;
 
 // "Convert"/"No Convert", "(" mask ")", and "<-" words "->" when given.
 QString BuildSubFolderText(bool subFolders, const QString& mask, const QString& excludeWords);
+// The stored text as the list shows it: "Convert"/"No Convert" in the
+// interface language.
+QString SubFolderCaption(const QString& stored);
 
 // Appends a row. False with message "Error, "%s" is not exists!" when the
 // path does not exist; false without a message for a file named "~...".

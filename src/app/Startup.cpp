@@ -65,10 +65,14 @@ bool IsWindowedStart(const QStringList& arguments)
                        [](const QString& a) { return a.compare(QLatin1String("/min"), Qt::CaseInsensitive) == 0; });
 }
 
-void PrepareContext(AppContext& ctx)
+QString PrepareContext(AppContext& ctx)
 {
     ctx.log.LoadDayLog();
     ctx.settings.Load();
+    // The stored interface language, for the windows and the command line alike.
+    const QString languageError = SetInterfaceLanguage(ctx.settings.language);
+    if (!languageError.isEmpty())
+        ctx.log.AddLogLine(Tr(kLocalizationProblem) + QStringLiteral(": ") + languageError);
     ctx.log.SetCreateLogFile(ctx.settings.createLogFile);
     SetConfiguredGhostscriptPath(ctx.settings.ghostscriptPath);
     SetHostKind(QStringLiteral("powerpoint"));
@@ -81,6 +85,7 @@ void PrepareContext(AppContext& ctx)
         ctx.log.AddErrorLine(TrFormat("Error, File Format %s do not exist!", {ctx.settings.manualDestinationFormat}));
     ctx.batch.Settings().formatIndex = std::max(index, 0);
     ctx.batch.Settings().textDelimit = ctx.settings.textFileDelimitedFormat;
+    return languageError;
 }
 
 // Release the host, save the logs, count the errors.
@@ -150,6 +155,17 @@ int RunCheckCommand()
     return std::min(MissingDependencyCount(items), kMaxExitStatus);
 }
 
+// The usage text and every error line in the stored language; set.ini is
+// read, never created.
+void ApplyStoredLanguage()
+{
+    ProgramSettings settings(DataDir());
+    settings.Load(false);
+    const QString error = SetInterfaceLanguage(settings.language);
+    if (!error.isEmpty())
+        Print(stderr, Tr(kLocalizationProblem) + QStringLiteral(": ") + error + u'\n');
+}
+
 // The watches without any window, until SIGINT or SIGTERM.
 int RunWatchMode()
 {
@@ -189,6 +205,7 @@ int RunProgram(int argc, char** argv, const WindowRunner& runWindows)
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Slidewright"));
+    ApplyStoredLanguage();
 
     if (arguments.contains(QStringLiteral("--version"))) {
         Print(stdout, QStringLiteral("Slidewright") + VersionText() + u'\n' + VersionNotice());

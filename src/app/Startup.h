@@ -25,9 +25,10 @@ QString VersionText();
 // the windows.
 bool IsWindowedStart(const QStringList& arguments);
 
-// What start-up does before any run: the day log, settings, limits and the
-// host check.
-void PrepareContext(AppContext& ctx);
+// What start-up does before any run: the day log, settings, the stored
+// interface language, limits and the host check. Returns why the stored
+// language's catalogue can not be used (also logged), else empty.
+QString PrepareContext(AppContext& ctx);
 
 // Releases the workers and the host, saves the logs; returns the exit
 // status (the number of error lines).

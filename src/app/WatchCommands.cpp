@@ -106,10 +106,10 @@ void PrintRow(int number, const WatchEntry& row)
 {
     Out(QStringLiteral("%1. [%2] %3").arg(number).arg(row.Checked ? QLatin1Char('x') : QLatin1Char(' ')).arg(row.SourcePath));
     const QList<QPair<const char*, QString>> fields = {
-        {"Convert to", row.ConvertTo},
-        {"File Filter", row.FileFilterText},
-        {"Sub-Folder", Tr(row.SubFolderText.toUtf8().constData())},
-        {"Destination Format", row.DestFormatText},
+        {TrNoop("Convert to"), row.ConvertTo},
+        {TrNoop("File Filter"), row.FileFilterText},
+        {TrNoop("Sub-Folder"), row.WatchSubFolders() ? Tr("Yes") : Tr("No")},
+        {TrNoop("Destination Format"), row.DestFormatText},
     };
     for (const auto& field : fields)
         Out(QStringLiteral("   %1: %2").arg(Tr(field.first), field.second));

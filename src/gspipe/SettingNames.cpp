@@ -45,7 +45,7 @@ void AddRaster(std::vector<Binding>& list, const char* page, QString G::*device,
                QString G::*resolution, QString G::*fileNameFormat)
 {
     const QString p = QString::fromLatin1(page);
-    list.push_back(Choice(nullptr, device, std::move(devices), "colour type (Ghostscript device)"));
+    list.push_back(Choice(nullptr, device, std::move(devices), TrNoop("colour type (Ghostscript device)")));
     list.back().info.name = p + QStringLiteral(".color");
     list.push_back(Number(nullptr, resolution, 1, 4000, "resolution in dpi"));
     list.back().info.name = p + QStringLiteral(".resolution");
@@ -77,18 +77,18 @@ std::vector<Binding> BuildBindings()
               &G::pnmResolution, &G::pnmFileNameFormat);
     AddRaster(b, "psd", &G::psdDevice, {"psdrgb", "psdcmyk", "psdrgb16", "psdcmyk16", "psdcmykog"},
               &G::psdResolution, &G::psdFileNameFormat);
-    b.push_back(Choice("eps.language", &G::epsLanguageLevel, {"1", "1.5", "2", "3"}, "PostScript language level"));
-    b.push_back(Choice("pxl.color", &G::pxlDevice, {"pxlmono", "pxlcolor"}, "colour type"));
-    b.push_back(Choice("pxl.compress", &G::pxlCompress, {"1", "3"}, "1 RLE, 3 DeltaRow"));
+    b.push_back(Choice("eps.language", &G::epsLanguageLevel, {"1", "1.5", "2", "3"}, TrNoop("PostScript language level")));
+    b.push_back(Choice("pxl.color", &G::pxlDevice, {"pxlmono", "pxlcolor"}, TrNoop("colour type")));
+    b.push_back(Choice("pxl.compress", &G::pxlCompress, {"1", "3"}, TrNoop("1 RLE, 3 DeltaRow")));
     b.push_back(Choice("pdf.optimize", &G::pdfOptimize, {"default", "screen", "ebook", "printer", "prepress"},
-                       "what the PDF is optimised for"));
-    b.push_back(Choice("pdf.compatibility", &G::pdfCompatibility, {"1.2", "1.3", "1.4", "1.5"}, "PDF version"));
-    b.push_back(Choice("pdf.autorotate", &G::pdfAutoRotate, {"PageByPage", "All", "None"}, "page rotation"));
+                       TrNoop("what the PDF is optimised for")));
+    b.push_back(Choice("pdf.compatibility", &G::pdfCompatibility, {"1.2", "1.3", "1.4", "1.5"}, TrNoop("PDF version")));
+    b.push_back(Choice("pdf.autorotate", &G::pdfAutoRotate, {"PageByPage", "All", "None"}, TrNoop("page rotation")));
     b.push_back(Number("pdf.resolution", &G::pdfResolution, 72, 4000, "resolution in dpi"));
     b.push_back(Switch("pdf.embedfonts", &G::pdfEmbedAllFonts, "embed all fonts"));
-    b.push_back(Choice("pdf.pdfa", &G::pdfArchive, {"off", "1b", "2b", "3b"}, "archival PDF/A level"));
+    b.push_back(Choice("pdf.pdfa", &G::pdfArchive, {"off", "1b", "2b", "3b"}, TrNoop("archival PDF/A level")));
     b.push_back(Switch("pdf.security", &G::useSecurity, "encrypt the PDF"));
-    Binding encryption = Choice("pdf.encryption", nullptr, {"40", "128"}, "key length in bits");
+    Binding encryption = Choice("pdf.encryption", nullptr, {"40", "128"}, TrNoop("key length in bits"));
     encryption.flag = &G::encryption128;
     b.push_back(encryption);
     Binding open{{QStringLiteral("pdf.openpassword"), SettingKind::Password, {}, 0, 0,

@@ -226,67 +226,67 @@ FormGhostScriptSetting::FormGhostScriptSetting(GhostscriptSettings& settings, QW
     showWarning = [this](const QString& message) { QMessageBox::warning(this, windowTitle(), message); };
 
     m_raster = {
-        {"PNG", "Please select PNG Color Type",
-         Entries({{"pngalpha", "4296M Colors (32 Bit) with background transparency color"},
-                  {"png16m", "16M Colors (24 Bit)"},
-                  {"pnggray", "Greyscale (8 Bit)"},
-                  {"png256", "256 Colors (8 bit)"},
-                  {"png16", "16 Colors (4 Bit)"},
-                  {"pngmono", "Monochrome"}}),
+        {"PNG", TrNoop("Please select PNG Color Type"),
+         Entries({{"pngalpha", TrNoop("4296M Colors (32 Bit) with background transparency color")},
+                  {"png16m", TrNoop("16M Colors (24 Bit)")},
+                  {"pnggray", TrNoop("Greyscale (8 Bit)")},
+                  {"png256", TrNoop("256 Colors (8 bit)")},
+                  {"png16", TrNoop("16 Colors (4 Bit)")},
+                  {"pngmono", TrNoop("Monochrome")}}),
          1, &G::pngDevice, &G::pngResolution, &G::pngFileNameFormat, "-%02d.png"},
-        {"TIFF", "Please Select TIFF Color Type",
-         Entries({{"tiffgray", "Produces 8-bit gray output. "},
-                  {"tiff12nc", "Produces 12-bit RGB output (4 bits per component). "},
-                  {"tiff24nc", "Produces 24-bit RGB output (8 bits per component). "},
-                  {"tiff48nc", "Produces 48-bit RGB output (16 bits per component). "},
-                  {"tiff32nc", "Produces 32-bit CMYK output (8 bits per component). "},
-                  {"tiff64nc", "Produces 64-bit CMYK output (16 bits per component). "},
-                  {"tiffsep", "Creates a single 32 bit composite CMYK file (tiff32nc format) and multiple tiffgray files"},
-                  {"tiffsep1", "Creates multiple tiffg4 output files, one for each component or separation color."},
-                  {"tiffscaled", "Renders internally at the specified resolution to an 8 bit greyscale image."},
-                  {"tiffcrle", "G3 fax encoding with no EOLs "},
-                  {"tiffg3", "G3 fax encoding with EOLs "},
-                  {"tiffg32d", "2-D G3 fax encoding "},
-                  {"tiffg4", "G4 fax encoding "},
-                  {"tifflzw", "LZW-compatible (tag = 5) compression "},
-                  {"tiffpack", "PackBits (tag = 32773) compression "}}),
+        {"TIFF", TrNoop("Please Select TIFF Color Type"),
+         Entries({{"tiffgray", TrNoop("Produces 8-bit gray output. ")},
+                  {"tiff12nc", TrNoop("Produces 12-bit RGB output (4 bits per component). ")},
+                  {"tiff24nc", TrNoop("Produces 24-bit RGB output (8 bits per component). ")},
+                  {"tiff48nc", TrNoop("Produces 48-bit RGB output (16 bits per component). ")},
+                  {"tiff32nc", TrNoop("Produces 32-bit CMYK output (8 bits per component). ")},
+                  {"tiff64nc", TrNoop("Produces 64-bit CMYK output (16 bits per component). ")},
+                  {"tiffsep", TrNoop("Creates a single 32 bit composite CMYK file (tiff32nc format) and multiple tiffgray files")},
+                  {"tiffsep1", TrNoop("Creates multiple tiffg4 output files, one for each component or separation color.")},
+                  {"tiffscaled", TrNoop("Renders internally at the specified resolution to an 8 bit greyscale image.")},
+                  {"tiffcrle", TrNoop("G3 fax encoding with no EOLs ")},
+                  {"tiffg3", TrNoop("G3 fax encoding with EOLs ")},
+                  {"tiffg32d", TrNoop("2-D G3 fax encoding ")},
+                  {"tiffg4", TrNoop("G4 fax encoding ")},
+                  {"tifflzw", TrNoop("LZW-compatible (tag = 5) compression ")},
+                  {"tiffpack", TrNoop("PackBits (tag = 32773) compression ")}}),
          2, &G::tiffDevice, &G::tiffResolution, &G::tiffFileNameFormat, "-%02d.tif"},
-        {"FAX", "Please Select FAX Color Type", Entries({{"faxg3", nullptr}, {"faxg32d", nullptr}, {"faxg4", nullptr}}),
+        {"FAX", TrNoop("Please Select FAX Color Type"), Entries({{"faxg3", nullptr}, {"faxg32d", nullptr}, {"faxg4", nullptr}}),
          2, &G::faxDevice, &G::faxResolution, &G::faxFileNameFormat, "-%02d.tif"},
-        {"JPEG", "Please Select JPEG Color Type",
-         Entries({{"jpeg", "Color JPEG"}, {"jpeggray", "Grayscale JPEG"}}), 0, &G::jpegDevice, &G::jpegResolution,
+        {"JPEG", TrNoop("Please Select JPEG Color Type"),
+         Entries({{"jpeg", TrNoop("Color JPEG")}, {"jpeggray", TrNoop("Grayscale JPEG")}}), 0, &G::jpegDevice, &G::jpegResolution,
          &G::jpegFileNameFormat, "-%02d.jpg"},
-        {"BMP", "Please Select BMP Color Type",
-         Entries({{"bmp32b", "4296M Colors (32 Bit)"},
-                  {"bmp16m", "16M Colors (24 Bit)"},
-                  {"bmp256", "256 Colors (8 bit)"},
-                  {"bmp16", "16 Colors (4 Bit)"},
-                  {"bmpsep8", "Separated 8-bit CMYK"},
-                  {"bmpsep1", "Separated 1-bit CMYK"},
-                  {"bmpgray", "Greyscale (8 Bit)"},
-                  {"bmpmono", "Monochrome"}}),
+        {"BMP", TrNoop("Please Select BMP Color Type"),
+         Entries({{"bmp32b", TrNoop("4296M Colors (32 Bit)")},
+                  {"bmp16m", TrNoop("16M Colors (24 Bit)")},
+                  {"bmp256", TrNoop("256 Colors (8 bit)")},
+                  {"bmp16", TrNoop("16 Colors (4 Bit)")},
+                  {"bmpsep8", TrNoop("Separated 8-bit CMYK")},
+                  {"bmpsep1", TrNoop("Separated 1-bit CMYK")},
+                  {"bmpgray", TrNoop("Greyscale (8 Bit)")},
+                  {"bmpmono", TrNoop("Monochrome")}}),
          1, &G::bmpDevice, &G::bmpResolution, &G::bmpFileNameFormat, "-%02d.bmp"},
-        {"PCX", "Please Select PCX Color Type",
-         Entries({{"pcx24b", "16M Colors (24 Bit)"},
-                  {"pcx256", "256 Colors (8 bit)"},
-                  {"pcx16", "16 Colors (4 Bit)"},
-                  {"pcxgray", "Greyscale (8 Bit)"},
-                  {"pcxcmyk", "CMYK Colors"},
-                  {"pcxmono", "Monochrome"}}),
+        {"PCX", TrNoop("Please Select PCX Color Type"),
+         Entries({{"pcx24b", TrNoop("16M Colors (24 Bit)")},
+                  {"pcx256", TrNoop("256 Colors (8 bit)")},
+                  {"pcx16", TrNoop("16 Colors (4 Bit)")},
+                  {"pcxgray", TrNoop("Greyscale (8 Bit)")},
+                  {"pcxcmyk", TrNoop("CMYK Colors")},
+                  {"pcxmono", TrNoop("Monochrome")}}),
          1, &G::pcxDevice, &G::pcxResolution, &G::pcxFileNameFormat, "-%02d.pcx"},
-        {"PNM", "Please Select PNM Color Type",
+        {"PNM", TrNoop("Please Select PNM Color Type"),
          Entries({{"pbm", nullptr}, {"pbmraw", nullptr}, {"pgm", nullptr}, {"pgmraw", nullptr},
                   {"pgnm", nullptr}, {"pgnmraw", nullptr}, {"pnm", nullptr}, {"pnmraw", nullptr},
                   {"ppm", nullptr}, {"ppmraw", nullptr}, {"pkm", nullptr}, {"pkmraw", nullptr},
                   {"pksm", nullptr}, {"pksmraw", nullptr}}),
          0, &G::pnmDevice, &G::pnmResolution, &G::pnmFileNameFormat, "-%02d.pnm"},
         // Ghostscript's Photoshop devices, so a .psd file holds PSD data.
-        {"PSD", "Please Select PSD Color Type",
-         Entries({{"psdrgb", "RGB Colors (8 bits per component)"},
-                  {"psdcmyk", "CMYK Colors (8 bits per component)"},
-                  {"psdrgb16", "RGB Colors (16 bits per component)"},
-                  {"psdcmyk16", "CMYK Colors (16 bits per component)"},
-                  {"psdcmykog", "CMYK plus orange and green (8 bits per component)"}}),
+        {"PSD", TrNoop("Please Select PSD Color Type"),
+         Entries({{"psdrgb", TrNoop("RGB Colors (8 bits per component)")},
+                  {"psdcmyk", TrNoop("CMYK Colors (8 bits per component)")},
+                  {"psdrgb16", TrNoop("RGB Colors (16 bits per component)")},
+                  {"psdcmyk16", TrNoop("CMYK Colors (16 bits per component)")},
+                  {"psdcmykog", TrNoop("CMYK plus orange and green (8 bits per component)")}}),
          0, &G::psdDevice, &G::psdResolution, &G::psdFileNameFormat, "-%02d.psd"},
     };
 
@@ -379,12 +379,12 @@ QWidget* FormGhostScriptSetting::buildFileNameGroup(QLineEdit*& edit, const char
     row->addWidget(edit);
     row->addWidget(after);
     row->addStretch(1);
-    const QString hint = Lines({"The format can in fact be more involved than a simple '%d'. ",
-                                "The format specifier is of a form similar to the C printf format.",
-                                "Some examples are:", "    xxx-%d.png",
-                                "    produces 'xxx-1.png', ... , 'xxx-10.png', ...", "    xxx-%03d.pgm",
-                                "    produces 'xxx-001.pgm', ... , 'xxx-010.pgm', ...", "    xxx_p%04d.tiff",
-                                "    produces 'xxx_p0001.tiff', ... , 'xxx_p0510.tiff', ... , 'xxx_p5238.tiff'"});
+    const QString hint = Lines({TrNoop("The format can in fact be more involved than a simple '%d'. "),
+                                TrNoop("The format specifier is of a form similar to the C printf format."),
+                                TrNoop("Some examples are:"), TrNoop("    xxx-%d.png"),
+                                TrNoop("    produces 'xxx-1.png', ... , 'xxx-10.png', ..."), TrNoop("    xxx-%03d.pgm"),
+                                TrNoop("    produces 'xxx-001.pgm', ... , 'xxx-010.pgm', ..."), TrNoop("    xxx_p%04d.tiff"),
+                                TrNoop("    produces 'xxx_p0001.tiff', ... , 'xxx_p0510.tiff', ... , 'xxx_p5238.tiff'")});
     for (QWidget* w : {static_cast<QWidget*>(group), static_cast<QWidget*>(edit), static_cast<QWidget*>(before),
                        static_cast<QWidget*>(after)})
         w->setToolTip(hint);
@@ -399,9 +399,9 @@ QWidget* FormGhostScriptSetting::buildRasterPage(RasterPage& page)
 
     if (title == QLatin1String("PNM")) {
         layout->addWidget(new QLabel(
-            Lines({"The PNM (portable network map) family of formats are very simple uncompressed image formats",
-                   "commonly used on unix-like systems. They are particularly useful for testing or as input to",
-                   "an external conversion utility."}),
+            Lines({TrNoop("The PNM (portable network map) family of formats are very simple uncompressed image formats"),
+                   TrNoop("commonly used on unix-like systems. They are particularly useful for testing or as input to"),
+                   TrNoop("an external conversion utility.")}),
             widget));
     }
 
@@ -421,12 +421,12 @@ QWidget* FormGhostScriptSetting::buildRasterPage(RasterPage& page)
         auto* row = new QHBoxLayout(m_pngBackgroundPanel);
         row->setContentsMargins(0, 0, 0, 0);
         m_pngBackground = List("ComboBoxPNGBKColor",
-                               Entries({{"FFFFFF", "white color(default)"},
-                                        {"FF0000", "red color"},
-                                        {"000000", "black color"},
-                                        {"FFFF00", "yellow color"},
-                                        {"0000FF", "blue color"},
-                                        {"00ff00", "green color"}}),
+                               Entries({{"FFFFFF", TrNoop("white color(default)")},
+                                        {"FF0000", TrNoop("red color")},
+                                        {"000000", TrNoop("black color")},
+                                        {"FFFF00", TrNoop("yellow color")},
+                                        {"0000FF", TrNoop("blue color")},
+                                        {"00ff00", TrNoop("green color")}}),
                                m_pngBackgroundPanel);
         m_pngBackground->setEditable(true);
         auto* more = new QPushButton(QStringLiteral("..."), m_pngBackgroundPanel);
@@ -443,10 +443,10 @@ QWidget* FormGhostScriptSetting::buildRasterPage(RasterPage& page)
         m_jpegQuality = Spin("SpinEditJPEGQuality", 0, 100, widget);
         auto* percent = new QLabel(QStringLiteral("%"), widget);
         auto* group = RowGroup(Tr("Please Select JPEG Quality"), {m_jpegQuality, percent}, widget);
-        const QString hint = Lines({"integer from 0 to 100, default 75",
-                                    "Lower values drop more information from the image to ",
-                                    "achieve higher compression, and therefore have lower ",
-                                    "quality when reconstituted. "});
+        const QString hint = Lines({TrNoop("integer from 0 to 100, default 75"),
+                                    TrNoop("Lower values drop more information from the image to "),
+                                    TrNoop("achieve higher compression, and therefore have lower "),
+                                    TrNoop("quality when reconstituted. ")});
         for (QWidget* w : {static_cast<QWidget*>(group), static_cast<QWidget*>(m_jpegQuality),
                            static_cast<QWidget*>(percent)})
             w->setToolTip(hint);
@@ -478,16 +478,16 @@ QWidget* FormGhostScriptSetting::buildPdfGeneralPage()
     layout->addLayout(form);
 
     m_pdfOptimize = List("ComboBoxPDFOptimize",
-                         Entries({{"default", "selects output intended to be useful across a wide variety of uses, "
-                                              "possibly at the expense of a larger output file. "},
-                                  {"screen", "selects low-resolution output similar to the Acrobat Distiller "
-                                             "\"Screen Optimized\" setting."},
-                                  {"ebook", "selects medium-resolution output similar to the Acrobat Distiller "
-                                            "\"eBook\" setting."},
-                                  {"printer", "selects output similar to the Acrobat Distiller \"Print Optimized\" "
-                                              "setting."},
-                                  {"prepress", "selects output similar to Acrobat Distiller \"Prepress Optimized\" "
-                                               "setting."}}),
+                         Entries({{"default", TrNoop("selects output intended to be useful across a wide variety of uses, "
+                                              "possibly at the expense of a larger output file. ")},
+                                  {"screen", TrNoop("selects low-resolution output similar to the Acrobat Distiller "
+                                             "\"Screen Optimized\" setting.")},
+                                  {"ebook", TrNoop("selects medium-resolution output similar to the Acrobat Distiller "
+                                            "\"eBook\" setting.")},
+                                  {"printer", TrNoop("selects output similar to the Acrobat Distiller \"Print Optimized\" "
+                                              "setting.")},
+                                  {"prepress", TrNoop("selects output similar to Acrobat Distiller \"Prepress Optimized\" "
+                                               "setting.")}}),
                          widget);
     QStringList optimizeHint{Tr("Presets the \"distiller parameters\" to one of four predefined settings:")};
     for (int i : {1, 2, 3, 4, 0})
@@ -498,28 +498,28 @@ QWidget* FormGhostScriptSetting::buildPdfGeneralPage()
     form->addRow(optimizeLabel, m_pdfOptimize);
 
     m_pdfCompatibility = List("ComboBoxPDFCompatibility",
-                              Entries({{"1.2", "Acrobat 3-and-later compatible"},
-                                       {"1.3", "Acrobat 4-and-later compatible"},
-                                       {"1.4", "Acrobat 5-and-later compatible"},
-                                       {"1.5", "Acrobat 6-and-later compatible"}}),
+                              Entries({{"1.2", TrNoop("Acrobat 3-and-later compatible")},
+                                       {"1.3", TrNoop("Acrobat 4-and-later compatible")},
+                                       {"1.4", TrNoop("Acrobat 5-and-later compatible")},
+                                       {"1.5", TrNoop("Acrobat 6-and-later compatible")}}),
                               widget);
-    m_pdfCompatibility->setToolTip(Lines({"Select compatibility mode - i.e.", "which PDF version to convert to"}));
+    m_pdfCompatibility->setToolTip(Lines({TrNoop("Select compatibility mode - i.e."), TrNoop("which PDF version to convert to")}));
     form->addRow(Tr("Compatibility:"), m_pdfCompatibility);
     connect(m_pdfCompatibility, &QComboBox::currentIndexChanged, this, &FormGhostScriptSetting::updateCompatibility);
 
     m_pdfAutoRotation = List("ComboBoxPDFAutoRotation",
-                             Entries({{"PageByPage", "Page by Page"}, {"All", "All in same direction"},
-                                      {"None", "None"}}),
+                             Entries({{"PageByPage", TrNoop("Page by Page")}, {"All", TrNoop("All in same direction")},
+                                      {"None", TrNoop("None")}}),
                              widget);
     m_pdfAutoRotation->setToolTip(
-        Lines({"Auto rotation orient pages", "according to the predominant", "text orientation"}));
+        Lines({TrNoop("Auto rotation orient pages"), TrNoop("according to the predominant"), TrNoop("text orientation")}));
     form->addRow(Tr("Auto rotation:"), m_pdfAutoRotation);
 
     m_pdfArchive = List("ComboBoxPDFArchive",
-                        Entries({{"off", "No archival PDF"},
-                                 {"1b", "PDF/A-1b"},
-                                 {"2b", "PDF/A-2b"},
-                                 {"3b", "PDF/A-3b"}}),
+                        Entries({{"off", TrNoop("No archival PDF")},
+                                 {"1b", TrNoop("PDF/A-1b")},
+                                 {"2b", TrNoop("PDF/A-2b")},
+                                 {"3b", TrNoop("PDF/A-3b")}}),
                         widget);
     m_pdfArchive->setToolTip(Tr("PDF/A for long-term archiving: every font embedded, colours in sRGB.\n"
                                 "A PDF/A file can not be encrypted."));
@@ -529,8 +529,8 @@ QWidget* FormGhostScriptSetting::buildPdfGeneralPage()
     m_pdfResolution = Spin("SpinEditPDFResolution", 72, 4000, widget);
     auto* resolutionLabel = new QLabel(Tr("Resolution:"), widget);
     const QString resolutionHint =
-        Lines({"Sets the resolution for pattern fills and for fonts that must be converted to bitmaps.",
-               "The default internal resolution for pdfwrite is 720dpi. "});
+        Lines({TrNoop("Sets the resolution for pattern fills and for fonts that must be converted to bitmaps."),
+               TrNoop("The default internal resolution for pdfwrite is 720dpi. ")});
     resolutionLabel->setToolTip(resolutionHint);
     m_pdfResolution->setToolTip(resolutionHint);
     form->addRow(resolutionLabel, ResolutionRow(m_pdfResolution, widget));
@@ -626,12 +626,12 @@ QWidget* FormGhostScriptSetting::buildLanguagePage(QComboBox*& combo, const char
 {
     auto* widget = new QWidget(this);
     auto* layout = new QVBoxLayout(widget);
-    combo = List(comboName, Entries({{"1", nullptr}, {"1.5", nullptr}, {"2", "default is 2"}, {"3", nullptr}}),
+    combo = List(comboName, Entries({{"1", nullptr}, {"1.5", nullptr}, {"2", TrNoop("default is 2")}, {"3", nullptr}}),
                  widget);
     auto* label = new QLabel(Tr("Language Level:"), widget);
-    const QString hint = Lines({"Set the language level of the generated file. Language level 1.5 is language "
-                                "level 1 with color extensions.",
-                                "Currently language level 3 generates the same PostScript as 2. "});
+    const QString hint = Lines({TrNoop("Set the language level of the generated file. Language level 1.5 is language "
+                                "level 1 with color extensions."),
+                                TrNoop("Currently language level 3 generates the same PostScript as 2. ")});
     label->setToolTip(hint);
     combo->setToolTip(hint);
     auto* row = new QHBoxLayout;
@@ -672,11 +672,11 @@ QWidget* FormGhostScriptSetting::buildPxlPage()
     m_pxlColor = List("ComboBoxPXLColor", Entries({{"pxlmono", nullptr}, {"pxlcolor", nullptr}}), widget);
     layout->addWidget(RowGroup(Tr("Please Select PXL Color Type"), {m_pxlColor}, widget));
     m_pxlCompress = List("ComboBoxPXLCompress",
-                         Entries({{"1", "RLE Compress (default)"}, {"3", "DeltaRow Compress"}}), widget);
-    m_pxlCompress->setToolTip(Lines({"1=RLE Compress", "3=DeltaRow Compress"}));
+                         Entries({{"1", TrNoop("RLE Compress (default)")}, {"3", TrNoop("DeltaRow Compress")}}), widget);
+    m_pxlCompress->setToolTip(Lines({TrNoop("1=RLE Compress"), TrNoop("3=DeltaRow Compress")}));
     auto* compressGroup = RowGroup(Tr("Please Select Compress Mode"), {m_pxlCompress}, widget);
-    compressGroup->setToolTip(Lines({"Set the compression algorithm used for bitmap graphics. ",
-                                     "RLE=1, DeltaRow=3. (JPEG=2 is unimplemented) "}));
+    compressGroup->setToolTip(Lines({TrNoop("Set the compression algorithm used for bitmap graphics. "),
+                                     TrNoop("RLE=1, DeltaRow=3. (JPEG=2 is unimplemented) ")}));
     layout->addWidget(compressGroup);
     auto* defaults = Button("ButtonSetPXLDefault", Tr("Set PXL Default"), widget);
     connect(defaults, &QPushButton::clicked, this, [this] {

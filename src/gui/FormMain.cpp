@@ -6,6 +6,7 @@
 #include "base/Language.h"
 #include "gui/ManualTab.h"
 #include "gui/OptionsMenu.h"
+#include "gui/Retranslate.h"
 #include "gui/TrayIcon.h"
 #include "gui/WatchTab.h"
 
@@ -33,7 +34,7 @@ QAction* AddEntry(QMenu* menu, const char* text, const QString& shortcut = QStri
 }  // namespace
 
 FormMain::FormMain(AppContext& ctx, QWidget* parent)
-    : QMainWindow(parent), m_ctx(ctx), m_open(DesktopUrlOpener()), m_showMessage(MessageBoxShower(this))
+    : QMainWindow(parent), m_ctx(ctx), m_localeDir(LocaleDir()), m_open(DesktopUrlOpener()), m_showMessage(MessageBoxShower(this))
 {
     setWindowTitle(QStringLiteral("Slidewright") + VersionText());
     setWindowIcon(ProgramIcon());
@@ -53,7 +54,6 @@ FormMain::FormMain(AppContext& ctx, QWidget* parent)
     connect(m_manualTab, &ManualTab::helpRequested, this, &FormMain::openHelp);
     connect(m_manualTab, &ManualTab::exitRequested, this, &FormMain::exitProgram);
     connect(&ctx.log, &ConversionLog::lineAdded, this, [this](const QString& line) { routeLogLine(line); });
-    connect(m_options, &OptionsMenu::autostartFailed, &ctx.log, &ConversionLog::AddLogLine);
 
     m_options->recreateAutostartEntry();
     // A watch list to look after: the program opens on it.
@@ -74,7 +74,53 @@ void FormMain::buildMenus()
     buildManualMenu();
     buildWatchMenu();
     m_options = new OptionsMenu(m_ctx, menuBar()->addMenu(Tr("&Option")), this);
+    connect(m_options, &OptionsMenu::autostartFailed, &m_ctx.log, &ConversionLog::AddLogLine);
+    connect(m_options, &OptionsMenu::languageChosen, this, &FormMain::setLanguage);
+    m_options->buildLanguageMenu(m_localeDir);
     buildHelpMenu();
+}
+
+void FormMain::setLanguage(const QString& code)
+{
+    if (code.isEmpty())
+        return;
+    m_ctx.settings.Write(QStringLiteral("Language"), code);
+    const QString error = SetInterfaceLanguage(code, m_localeDir);
+    if (!error.isEmpty())
+        m_showMessage(Tr(kLocalizationProblem), error, true);
+    // Every window, the dialogs too, takes the texts of the new language.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        RetranslateTree(widget);
+        QEvent event(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+void FormMain::setLocaleDir(const QString& dir)
+{
+    m_localeDir = dir;
+    m_options->buildLanguageMenu(dir);
+}
+
+// The menus are built again in the new language; the caption is kept.
+void FormMain::retranslate()
+{
+    const QString caption = windowTitle();
+    // The click that chose the language still runs in one of these menus:
+    // they go once it has returned.
+    const QList<QMenu*> menus = menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    menuBar()->clear();
+    for (QMenu* menu : menus)
+        menu->deleteLater();
+    m_options->disconnect(this);
+    m_options->deleteLater();
+    buildMenus();
+    m_tabs->setTabText(m_tabs->indexOf(m_manualTab), Tr("Manual Conversion"));
+    m_tabs->setTabText(m_tabs->indexOf(m_watchTab), Tr("Folder Watcher"));
+    m_manualTab->retranslate();
+    m_watchTab->retranslate();
+    m_tray->setHint(idleHint());
+    setWindowTitle(caption);
 }
 
 void FormMain::buildFileMenu()
@@ -118,9 +164,9 @@ void FormMain::buildEditMenu()
 void FormMain::buildManualMenu()
 {
     QMenu* menu = menuBar()->addMenu(Tr("&Manual"));
-    m_manualTab->addFilesAction()->setText(Tr("&Add Files"));
+    TrBind(m_manualTab->addFilesAction(), "text", "&Add Files");
     m_manualTab->addFilesAction()->setShortcut(QKeySequence(QStringLiteral("F2")));
-    m_manualTab->addFoldersAction()->setText(Tr("Add &Folders"));
+    TrBind(m_manualTab->addFoldersAction(), "text", "Add &Folders");
     m_manualTab->addFoldersAction()->setShortcut(QKeySequence(QStringLiteral("F3")));
     m_manualTab->convertAction()->setShortcut(QKeySequence(QStringLiteral("F4")));
     menu->addAction(m_manualTab->addFilesAction());
@@ -235,6 +281,8 @@ void FormMain::minimizeToTray()
 void FormMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_options)
+        retranslate();
     // Minimised, the program lives in the tray; without one it stays in the
     // task bar.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray->available())

@@ -54,12 +54,18 @@ public slots:
     void openHomePage();
     void showAbout();
     void viewResultLog();
+    // Stores the language code and shows every open window in it at once;
+    // the caption stays as it is.
+    void setLanguage(const QString& code);
+    // Where the language folders are looked for (tests use the build's).
+    void setLocaleDir(const QString& dir);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void buildMenus();
+    void retranslate();
     void buildFileMenu();
     void buildEditMenu();
     void buildManualMenu();
@@ -76,6 +82,7 @@ private:
     WatchTab* m_watchTab = nullptr;
     OptionsMenu* m_options = nullptr;
     TrayIcon* m_tray = nullptr;
+    QString m_localeDir;
     UrlOpener m_open;
     MessageShower m_showMessage;
 };

@@ -17,8 +17,8 @@ struct ColumnInfo {
 };
 
 constexpr ColumnInfo kColumns[ManualListModel::ColumnCount] = {
-    {"Source File", 180}, {"Convert to", 180}, {"Sub-Folder", 180}, {"Type", 80},
-    {"Size", 80},         {"Modify Time", 80}, {"Result", 100},
+    {TrNoop("Source File"), 180}, {TrNoop("Convert to"), 180}, {TrNoop("Sub-Folder"), 180}, {TrNoop("Type"), 80},
+    {TrNoop("Size"), 80},         {TrNoop("Modify Time"), 80}, {TrNoop("Result"), 100},
 };
 
 }  // namespace
@@ -46,7 +46,7 @@ QString ManualListModel::text(const Row& row, int column) const
     case SourceColumn: return row.item.sourcePath;
     case ConvertToColumn: return row.item.convertTo;
     // A mask of several lines shows on one, its patterns apart as typed.
-    case SubFolderColumn: return QString(row.item.subFolderText).replace(u'\n', u';');
+    case SubFolderColumn: return SubFolderCaption(row.item.subFolderText).replace(u'\n', u';');
     case TypeColumn: return row.item.typeName;
     case SizeColumn: return row.item.sizeText;
     case TimeColumn: return row.item.modifyTime;

@@ -1,4 +1,5 @@
 #include "gui/ManualTab.h"
+#include "gui/Retranslate.h"
 
 #include "gui/FormGhostScriptSetting.h"
 
@@ -101,24 +102,25 @@ QToolBar* ManualTab::buildToolBar()
 {
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto add = [&](QStyle::StandardPixmap icon, const char* text, const char* hint) {
-        QAction* action = bar->addAction(style()->standardIcon(icon), Tr(text));
-        action->setToolTip(Tr(hint));
+    auto addCommand = [&](QStyle::StandardPixmap icon, const char* text, const char* hint) {
+        QAction* action = bar->addAction(style()->standardIcon(icon), QString());
+        TrBind(action, "text", text);
+        TrBind(action, "toolTip", hint);
         return action;
     };
-    m_addFiles = add(QStyle::SP_FileIcon, "Add Files", "You can add files to list");
-    m_addFolders = add(QStyle::SP_DirIcon, "Add Folders", "You can add files of sub-folders to list");
+    m_addFiles = addCommand(QStyle::SP_FileIcon, TrNoop("Add Files"), TrNoop("You can add files to list"));
+    m_addFolders = addCommand(QStyle::SP_DirIcon, TrNoop("Add Folders"), TrNoop("You can add files of sub-folders to list"));
     bar->addSeparator();
-    m_convert = add(QStyle::SP_MediaPlay, "Convert", "Batch convert the files in list");
-    m_stop = add(QStyle::SP_MediaStop, "Stop", "Stop the conversion; files not yet converted are left");
+    m_convert = addCommand(QStyle::SP_MediaPlay, TrNoop("Convert"), TrNoop("Batch convert the files in list"));
+    m_stop = addCommand(QStyle::SP_MediaStop, TrNoop("Stop"), TrNoop("Stop the conversion; files not yet converted are left"));
     bar->addSeparator();
-    QAction* check = add(QStyle::SP_DialogApplyButton, "Check", "The files selected will be checked");
-    QAction* uncheck = add(QStyle::SP_DialogCancelButton, "Uncheck", "The files selected will be unchecked");
-    QAction* remove = add(QStyle::SP_TrashIcon, "Delete", "The files selected will be deleted from list");
+    QAction* check = addCommand(QStyle::SP_DialogApplyButton, TrNoop("Check"), TrNoop("The files selected will be checked"));
+    QAction* uncheck = addCommand(QStyle::SP_DialogCancelButton, TrNoop("Uncheck"), TrNoop("The files selected will be unchecked"));
+    QAction* remove = addCommand(QStyle::SP_TrashIcon, TrNoop("Delete"), TrNoop("The files selected will be deleted from list"));
     bar->addSeparator();
-    QAction* help = add(QStyle::SP_DialogHelpButton, "Help",
-                        "You will konw how to use this software and get other useful information");
-    QAction* exit = add(QStyle::SP_DialogCloseButton, "Exit", "Thank you for using our software");
+    QAction* help = addCommand(QStyle::SP_DialogHelpButton, TrNoop("Help"),
+                               TrNoop("How to use this program, and other useful information"));
+    QAction* exit = addCommand(QStyle::SP_DialogCloseButton, TrNoop("Exit"), TrNoop("Thank you for using our software"));
 
     connect(m_addFiles, &QAction::triggered, this, &ManualTab::addFiles);
     connect(m_addFolders, &QAction::triggered, this, &ManualTab::addFolders);
@@ -137,15 +139,15 @@ QWidget* ManualTab::buildFormatPanel()
     auto* panel = new QWidget(this);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 0, 6, 0);
-    row->addWidget(new QLabel(Tr("Destination File Format:"), panel));
+    row->addWidget(TrBind(new QLabel(panel), "text", "Destination File Format:"));
     m_formatBox = new QComboBox(panel);
-    m_formatBox->setToolTip(Tr("Please select the destination file format"));
+    TrBind(m_formatBox, "toolTip", "Please select the destination file format");
     m_formatBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const TFormatNode& node : m_ctx.catalogue)
         m_formatBox->addItem(node.EntryText, node.CodeText);
     m_formatBox->setCurrentIndex(qBound(0, m_ctx.batch.Settings().formatIndex, int(m_ctx.catalogue.size()) - 1));
     row->addWidget(m_formatBox);
-    m_formatSetting = new QPushButton(Tr("Format Setting"), panel);
+    m_formatSetting = TrBind(new QPushButton(panel), "text", "Format Setting");
     connect(m_formatSetting, &QPushButton::clicked, this, &ManualTab::openFormatSettings);
     row->addWidget(m_formatSetting);
     row->addStretch(1);
@@ -186,12 +188,12 @@ void ManualTab::buildList()
 
 QWidget* ManualTab::buildLogBox()
 {
-    auto* box = new QGroupBox(Tr("Conversion Logs"), this);
+    auto* box = TrBind(new QGroupBox(this), "title", "Conversion Logs");
     auto* column = new QVBoxLayout(box);
     auto* buttons = new QHBoxLayout;
-    auto* clear = new QPushButton(Tr("Clear Logs"), box);
-    auto* report = m_report = new QPushButton(Tr("Report Conversion Errors"), box);
-    report->setToolTip(Tr("Report the conversion errors to the product support team and get help"));
+    auto* clear = TrBind(new QPushButton(box), "text", "Clear Logs");
+    auto* report = m_report = TrBind(new QPushButton(box), "text", "Report Conversion Errors");
+    TrBind(report, "toolTip", "Report the conversion errors to the product support team and get help");
     buttons->addWidget(clear);
     buttons->addWidget(report);
     buttons->addStretch(1);
@@ -245,6 +247,16 @@ FormGhostScriptSetting* ManualTab::formatSettingsDialog()
 void ManualTab::openFormatSettings()
 {
     formatSettingsDialog()->openForFormat(currentFormatCode());
+}
+
+void ManualTab::retranslate()
+{
+    updateSummary();
+    emit m_model->headerDataChanged(Qt::Horizontal, 0, ManualListModel::ColumnCount - 1);
+    if (m_formatSettings && !m_formatSettings->isVisible()) {
+        m_formatSettings->deleteLater();
+        m_formatSettings = nullptr;
+    }
 }
 
 void ManualTab::updateSummary()

@@ -74,6 +74,9 @@ public slots:
     void uncheckSelectedRows();
     void deleteSelectedRows();
     void clearLogs();
+    // The texts that are not bound to a language: counts, list headers, and
+    // the format settings dialog, which is made again in the new language.
+    void retranslate();
     void appendLog(const QString& line);
     void reportErrors();
 

@@ -5,6 +5,9 @@
 #include "base/Language.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QLocale>
 #include <QCoreApplication>
 #include <QMenu>
 
@@ -25,9 +28,7 @@ OptionsMenu::OptionsMenu(AppContext& ctx, QMenu* menu, QObject* parent)
       m_executable(QCoreApplication::applicationFilePath())
 {
     const ProgramSettings& s = ctx.settings;
-    // Chosen by the interface-language work; empty until catalogues exist.
     m_language = menu->addMenu(Tr("Change GUI Language"));
-    m_language->setEnabled(false);
     m_createLog = addToggle(menu, "Create &Log File", QString(), s.createLogFile);
     menu->addSeparator();
     m_minimizedTray = addToggle(menu, "Minimized as a TrayIcon when run", QStringLiteral("Ctrl+F8"),
@@ -56,6 +57,31 @@ QAction* OptionsMenu::addToggle(QMenu* menu, const char* text, const QString& sh
     if (!shortcut.isEmpty())
         action->setShortcut(QKeySequence(shortcut));
     return action;
+}
+
+void OptionsMenu::buildLanguageMenu(const QString& localeDir)
+{
+    m_language->clear();
+    auto* group = new QActionGroup(m_language);
+    const QString current = InterfaceLanguage();
+    auto add = [&](const QString& caption, const QString& code) {
+        QAction* action = m_language->addAction(caption);
+        action->setCheckable(true);
+        action->setData(code);
+        action->setChecked(code == current);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, code] { emit languageChosen(code); });
+    };
+    // Language names stay in English, so that each reads the same to everyone.
+    add(QStringLiteral("English"), QStringLiteral("en"));
+    const QStringList folders = QDir(localeDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& code : folders) {
+        const QLocale::Language language = QLocale(code).language();
+        if (code.contains(u'.') || language == QLocale::C || language == QLocale::English)
+            continue;
+        add(QLocale::languageToString(language), code);
+    }
+    m_language->menuAction()->setVisible(m_language->actions().size() > 1);
 }
 
 void OptionsMenu::writeOption(const QString& key, bool on)

@@ -34,9 +34,15 @@ public:
 
     void setAutoRun(bool on);
 
+    // "Change GUI Language": English and one radio entry per language folder
+    // of `localeDir` that names a known language; shown with more than one.
+    void buildLanguageMenu(const QString& localeDir);
+
 signals:
     // The autostart entry could not be written or removed.
     void autostartFailed(const QString& message);
+    // A language entry was clicked; the code is its folder's name.
+    void languageChosen(const QString& code);
 
 private:
     QAction* addToggle(QMenu* menu, const char* text, const QString& shortcut, bool on);

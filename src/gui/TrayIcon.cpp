@@ -1,4 +1,5 @@
 #include "gui/TrayIcon.h"
+#include "gui/Retranslate.h"
 
 #include "base/Language.h"
 
@@ -37,12 +38,12 @@ QIcon ProgramIcon()
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent)
 {
     m_menu = new QMenu;
-    connect(m_menu->addAction(Tr("Restore")), &QAction::triggered, this, &TrayIcon::restoreRequested);
-    connect(m_menu->addAction(Tr("Minimize")), &QAction::triggered, this, &TrayIcon::minimizeRequested);
+    connect(TrBind(m_menu->addAction(QString()), "text", "Restore"), &QAction::triggered, this, &TrayIcon::restoreRequested);
+    connect(TrBind(m_menu->addAction(QString()), "text", "Minimize"), &QAction::triggered, this, &TrayIcon::minimizeRequested);
     m_menu->addSeparator();
-    connect(m_menu->addAction(Tr("Add Watch")), &QAction::triggered, this, &TrayIcon::addWatchRequested);
+    connect(TrBind(m_menu->addAction(QString()), "text", "Add Watch"), &QAction::triggered, this, &TrayIcon::addWatchRequested);
     m_menu->addSeparator();
-    connect(m_menu->addAction(Tr("Exit")), &QAction::triggered, this, &TrayIcon::exitRequested);
+    connect(TrBind(m_menu->addAction(QString()), "text", "Exit"), &QAction::triggered, this, &TrayIcon::exitRequested);
 
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;

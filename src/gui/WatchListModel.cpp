@@ -47,7 +47,7 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const
     case FileFilter:
         return row.FileFilterText;
     case SubFolder:
-        return Tr(row.SubFolderText.toUtf8().constData());
+        return row.WatchSubFolders() ? Tr("Yes") : Tr("No");
     case DestFormat:
         return row.DestFormatText;
     case Status:

@@ -129,7 +129,7 @@ void WatchTab::buildToolBar()
 void WatchTab::retranslate()
 {
     const QList<QAction*> actions = m_toolBar->actions();
-    const char* texts[] = {"Add Watch", "Edit Watch", "Start Watch", "Stop Watch", "Check", "Uncheck", "Delete Watch"};
+    const char* texts[] = {TrNoop("Add Watch"), TrNoop("Edit Watch"), TrNoop("Start Watch"), TrNoop("Stop Watch"), TrNoop("Check"), TrNoop("Uncheck"), TrNoop("Delete Watch")};
     for (int i = 0; i < actions.size() && i < int(std::size(texts)); ++i)
         actions[i]->setText(Tr(texts[i]));
     m_clearLog->setText(Tr("Clear Logs"));

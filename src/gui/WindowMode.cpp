@@ -4,11 +4,13 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "base/DataDirs.h"
+#include "base/Language.h"
 #include "base/Shutdown.h"
 #include "gui/FormMain.h"
 #include "gui/ManualTab.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -42,7 +44,9 @@ int RunWindows(int& argc, char** argv, bool trayOnly, const QStringList& addPath
     int status = 0;
     {
         AppContext ctx(DataDir());
-        PrepareContext(ctx);
+        const QString languageError = PrepareContext(ctx);
+        if (!languageError.isEmpty())
+            QMessageBox::warning(nullptr, Tr(kLocalizationProblem), languageError);
         auto window = std::make_unique<FormMain>(ctx);
         QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::requested, window.get(),
                          &FormMain::exitProgram);

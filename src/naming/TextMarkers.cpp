@@ -19,19 +19,21 @@ QString CopyBetween(const QString& text, const QString& startMarker, const QStri
     return strict ? QString() : rest;
 }
 
+// The markers are stored in list rows and watch entries and read back: they
+// stay English there, whatever the interface language.
 QString SameFilePathText()
 {
-    return Tr("Same File Path");
+    return QString::fromUtf8(TrNoop("Same File Path"));
 }
 
 QString SameFileTreeMarker()
 {
-    return Tr("[With Same File Tree]");
+    return QString::fromUtf8(TrNoop("[With Same File Tree]"));
 }
 
 QString SpecifiedFileMarker()
 {
-    return Tr("[Specified File]");
+    return QString::fromUtf8(TrNoop("[Specified File]"));
 }
 
 }  // namespace sw

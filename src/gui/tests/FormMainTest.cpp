@@ -20,6 +20,11 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include "base/Language.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
 namespace sw {
 namespace {
 
@@ -235,6 +240,42 @@ TEST_F(FormMainTest, ReportConversionErrorsMailsTheErrorLines)
     const QByteArray encoded = mail.toEncoded();
     EXPECT_TRUE(encoded.contains("a%20b.pptx")) << encoded.toStdString();
     EXPECT_TRUE(encoded.contains("Slidewright")) << encoded.toStdString();
+}
+
+TEST_F(FormMainTest, ChoosingFrenchRetranslatesAtOnceAndKeepsTheCaption)
+{
+    ctx->settings.Load();
+    auto window = MakeWindow();
+    window->setLocaleDir(QFileInfo(QStringLiteral(SLIDEWRIGHT_BINARY)).absolutePath() + QStringLiteral("/locale"));
+    QMenu* languages = window->options()->languageMenu();
+    QStringList captions;
+    for (QAction* action : languages->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({"English", "German", "French"}));
+    EXPECT_TRUE(languages->menuAction()->isVisible());
+
+    const QString caption = window->windowTitle();
+    languages->actions().at(2)->trigger();
+    EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("Conversion manuelle"));
+    EXPECT_EQ(window->tabs()->tabText(1), QStringLiteral("Surveillance de dossiers"));
+    EXPECT_NE(window->menuAction(QStringLiteral("Ajouter une surveillance")), nullptr);
+    EXPECT_EQ(window->windowTitle(), caption);
+    EXPECT_TRUE(SetIniText().contains(QStringLiteral("Language=fr"))) << SetIniText().toStdString();
+    // The new menu shows French as the chosen entry.
+    EXPECT_TRUE(window->options()->languageMenu()->actions().at(2)->isChecked());
+
+    window->setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("Manual Conversion"));
+}
+
+TEST_F(FormMainTest, LanguageMenuIsHiddenWithOnlyEnglish)
+{
+    auto window = MakeWindow();
+    // "xx" names no language and gets no entry.
+    ASSERT_TRUE(QDir().mkpath(Work(QStringLiteral("locale/xx/LC_MESSAGES"))));
+    window->setLocaleDir(Work(QStringLiteral("locale")));
+    EXPECT_EQ(window->options()->languageMenu()->actions().size(), 1);
+    EXPECT_FALSE(window->options()->languageMenu()->menuAction()->isVisible());
 }
 
 }  // namespace
