@@ -5,6 +5,7 @@
 // Usage: slidewright-screenshots OUTDIR
 #include "app/AppContext.h"
 #include "app/Startup.h"
+#include "base/Language.h"
 #include "gui/FormGhostScriptSetting.h"
 #include "gui/FormMain.h"
 #include "gui/FormSelectFolder.h"
@@ -49,12 +50,12 @@ bool Save(QWidget* widget, const QString& path)
 
 // Every dialog as it first opens, the pattern help shown over its group,
 // and the format settings on the pages people use most.
-int SaveDialogs(AppContext& ctx, QWidget* parent, const QString& out)
+int SaveDialogs(AppContext& ctx, QWidget* parent, const QString& out, const QString& suffix = {})
 {
     int failures = 0;
     auto save = [&](QWidget* w, const char* name) {
         w->move(40, 40);
-        failures += Save(w, out + u'/' + QLatin1String(name) + QStringLiteral(".png")) ? 0 : 1;
+        failures += Save(w, out + u'/' + QLatin1String(name) + suffix + QStringLiteral(".png")) ? 0 : 1;
         w->hide();
     };
     FormSelectFolder folders(parent);
@@ -116,6 +117,23 @@ int main(int argc, char** argv)
             failures += Save(&window, out + u'/' + name + QStringLiteral(".png")) ? 0 : 1;
         }
         failures += SaveDialogs(ctx, &window, out);
+        FinishContext(ctx);
+    }
+    // The same windows in German, made anew in that language.
+    {
+        AppContext ctx(home.path());
+        PrepareContext(ctx);
+        if (!SetInterfaceLanguage(QStringLiteral("de")).isEmpty())
+            return failures + 1;
+        FormMain window(ctx);
+        window.move(20, 20);
+        window.showAtStart(false);
+        for (int tab = 0; tab < window.tabs()->count(); ++tab) {
+            window.tabs()->setCurrentIndex(tab);
+            const QString name = tab == 0 ? QStringLiteral("main-manual-de") : QStringLiteral("main-watcher-de");
+            failures += Save(&window, out + u'/' + name + QStringLiteral(".png")) ? 0 : 1;
+        }
+        failures += SaveDialogs(ctx, &window, out, QStringLiteral("-de"));
         FinishContext(ctx);
     }
     return failures;

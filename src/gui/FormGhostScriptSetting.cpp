@@ -128,7 +128,7 @@ QPushButton* Button(const char* name, const QString& text, QWidget* parent)
     return button;
 }
 
-QCheckBox* Check(const char* name, const char* text, QWidget* parent)
+QCheckBox* CheckBox(const char* name, const char* text, QWidget* parent)
 {
     auto* box = new QCheckBox(Tr(text), parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -535,7 +535,7 @@ QWidget* FormGhostScriptSetting::buildPdfGeneralPage()
     m_pdfResolution->setToolTip(resolutionHint);
     form->addRow(resolutionLabel, ResolutionRow(m_pdfResolution, widget));
 
-    m_pdfEmbedAllFonts = Check("CheckBoxPDFEmbedAllFonts", "Embed all fonts", widget);
+    m_pdfEmbedAllFonts = CheckBox("CheckBoxPDFEmbedAllFonts", "Embed all fonts", widget);
     form->addRow(QString(), m_pdfEmbedAllFonts);
 
     auto* defaults = Button("ButtonSetPDFGeneralDefault", Tr("Set PDF General Default"), widget);
@@ -549,7 +549,7 @@ QWidget* FormGhostScriptSetting::buildPdfSecurityPage()
     auto* widget = new QWidget(this);
     auto* layout = new QVBoxLayout(widget);
 
-    m_useSecurity = Check("CheckBoxUseSecurity", "Use Security", widget);
+    m_useSecurity = CheckBox("CheckBoxUseSecurity", "Use Security", widget);
     m_pdfArchiveNote = new QLabel(Tr("A PDF/A file can not be encrypted: security is off while Archival PDF is chosen."),
                                   widget);
     m_pdfArchiveNote->setObjectName(QStringLiteral("LabelPDFArchiveNote"));
@@ -569,9 +569,9 @@ QWidget* FormGhostScriptSetting::buildPdfSecurityPage()
 
     auto* passwordGroup = new QGroupBox(Tr("Please Set Password"), widget);
     auto* passwordLayout = new QGridLayout(passwordGroup);
-    m_openPasswordBox = Check("CheckBoxPDFOpenPassword", "Password required to open document", passwordGroup);
+    m_openPasswordBox = CheckBox("CheckBoxPDFOpenPassword", "Password required to open document", passwordGroup);
     m_changePasswordBox =
-        Check("CheckBoxPDFChangePassword", "Password required to change permissions and passwords", passwordGroup);
+        CheckBox("CheckBoxPDFChangePassword", "Password required to change permissions and passwords", passwordGroup);
     m_openPassword = new QLineEdit(passwordGroup);
     m_openPassword->setObjectName(QStringLiteral("EditPDFOpenPassword"));
     m_changePassword = new QLineEdit(passwordGroup);
@@ -590,10 +590,10 @@ QWidget* FormGhostScriptSetting::buildPdfSecurityPage()
 
     auto* disallowGroup = new QGroupBox(Tr("Disallow User to"), widget);
     auto* disallowLayout = new QGridLayout(disallowGroup);
-    m_noPrint = Check("CheckBoxPDFNoPrintDoc", "Print the document", disallowGroup);
-    m_noModify = Check("CheckBoxPDFNoModifyDoc", "Modify the document", disallowGroup);
-    m_noCopy = Check("CheckBoxPDFNoCopy", "Copy text and images", disallowGroup);
-    m_noModifyComment = Check("CheckBoxPDFNoModifyComment", "Modify comments", disallowGroup);
+    m_noPrint = CheckBox("CheckBoxPDFNoPrintDoc", "Print the document", disallowGroup);
+    m_noModify = CheckBox("CheckBoxPDFNoModifyDoc", "Modify the document", disallowGroup);
+    m_noCopy = CheckBox("CheckBoxPDFNoCopy", "Copy text and images", disallowGroup);
+    m_noModifyComment = CheckBox("CheckBoxPDFNoModifyComment", "Modify comments", disallowGroup);
     disallowLayout->addWidget(m_noPrint, 0, 0);
     disallowLayout->addWidget(m_noModify, 0, 1);
     disallowLayout->addWidget(m_noCopy, 1, 0);
@@ -601,10 +601,10 @@ QWidget* FormGhostScriptSetting::buildPdfSecurityPage()
 
     auto* allowGroup = new QGroupBox(Tr("Enhanced Permissions (128 Bit only)"), widget);
     auto* allowLayout = new QGridLayout(allowGroup);
-    m_allowPrintLowRes = Check("CheckBoxPDFAllowPrint", "Allow Printing in low resolution", allowGroup);
-    m_allowFill = Check("CheckBoxPDFAllowFill", "Allow filling in form fields", allowGroup);
-    m_allowScreen = Check("CheckBoxPDFAllowScreen", "Allow screen readers", allowGroup);
-    m_allowChange = Check("CheckBoxPDFAllowChange", "Allow changes to the assembly", allowGroup);
+    m_allowPrintLowRes = CheckBox("CheckBoxPDFAllowPrint", "Allow Printing in low resolution", allowGroup);
+    m_allowFill = CheckBox("CheckBoxPDFAllowFill", "Allow filling in form fields", allowGroup);
+    m_allowScreen = CheckBox("CheckBoxPDFAllowScreen", "Allow screen readers", allowGroup);
+    m_allowChange = CheckBox("CheckBoxPDFAllowChange", "Allow changes to the assembly", allowGroup);
     allowLayout->addWidget(m_allowPrintLowRes, 0, 0);
     allowLayout->addWidget(m_allowFill, 0, 1);
     allowLayout->addWidget(m_allowScreen, 1, 0);

@@ -1,4 +1,6 @@
 #include "gui/ManualTab.h"
+
+#include <algorithm>
 #include "gui/Retranslate.h"
 
 #include "gui/FormGhostScriptSetting.h"
@@ -172,7 +174,8 @@ void ManualTab::buildList()
     header->setSortIndicatorShown(false);
     header->setStretchLastSection(true);
     for (int c = 0; c < ManualListModel::ColumnCount; ++c)
-        m_view->setColumnWidth(c, ManualListModel::defaultColumnWidth(c));
+        // Never narrower than its caption, which a translation may lengthen.
+        m_view->setColumnWidth(c, std::max(ManualListModel::defaultColumnWidth(c), header->sectionSizeHint(c)));
     // Every header click flips the direction, whichever column it was.
     connect(header, &QHeaderView::sectionClicked, this, [this, header](int column) {
         m_sortAscending = !m_sortAscending;
