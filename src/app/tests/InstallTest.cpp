@@ -1,6 +1,7 @@
 // The program as a user installs it: `cmake --install` into a private prefix,
 // and the Debian package that cpack writes from the same rules.
 #include "app/CommandLine.h"
+#include "UsageSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -241,25 +242,10 @@ TEST(ManPage, NamesEverySwitchAndFormatsCleanly)
     man.replace(QStringLiteral("\\-"), QStringLiteral("-"));
     man.remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]")));
 
-    QSet<QString> switches;
-    const QString usage = sw::UsageText();
-    static const QRegularExpression longOption(QStringLiteral("--[a-z][a-z-]*"));
-    for (auto it = longOption.globalMatch(usage); it.hasNext();)
-        switches.insert(it.next().captured());
-    static const QRegularExpression leading(QStringLiteral("^  ((?:[-/][a-z?]+:?\\S*,? )+)"),
-                                            QRegularExpression::MultilineOption);
-    for (auto it = leading.globalMatch(usage); it.hasNext();)
-        for (QString word : it.next().captured(1).split(u' ', Qt::SkipEmptyParts)) {
-            word.remove(u',');
-            const qsizetype colon = word.indexOf(u':');
-            switches.insert(colon < 0 ? word : word.left(colon + 1));
-        }
-    ASSERT_GE(switches.size(), 20) << usage.toStdString();
-    for (const QString& option : switches) {
-        const QRegularExpression named(QStringLiteral("(?<![\\w/:-])") + QRegularExpression::escape(option)
-                                       + QStringLiteral("(?![a-z])"));
-        EXPECT_TRUE(man.contains(named)) << option.toStdString() << " is not in the man page";
-    }
+    const QSet<QString> switches = sw::test::UsageSwitches();
+    ASSERT_GE(switches.size(), 20) << sw::UsageText().toStdString();
+    for (const QString& option : switches)
+        EXPECT_TRUE(man.contains(sw::test::NamedSwitch(option))) << option.toStdString() << " is not in the man page";
     for (const char* section : {".SH EXIT STATUS", ".SH FILES", ".SH EXAMPLES", ".SH HOT FOLDERS"})
         EXPECT_TRUE(man.contains(QLatin1String(section))) << section;
 

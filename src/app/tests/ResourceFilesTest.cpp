@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "UsageSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -47,27 +48,10 @@ TEST(ResourceFiles, HelpExplainsEverySwitch)
     ASSERT_GE(start, 0);
     const QString faq = help.mid(start, help.indexOf(QLatin1String("<h2"), start) - start);
 
-    QSet<QString> switches;
-    const QString usage = sw::UsageText();
-    static const QRegularExpression longOption(QStringLiteral("--[a-z][a-z-]*"));
-    for (auto it = longOption.globalMatch(usage); it.hasNext();)
-        switches.insert(it.next().captured());
-    // Option lines start with two blanks and one or more switches.
-    static const QRegularExpression leading(QStringLiteral("^  ((?:[-/][a-z?]+:?\\S*,? )+)"),
-                                            QRegularExpression::MultilineOption);
-    for (auto it = leading.globalMatch(usage); it.hasNext();)
-        for (QString word : it.next().captured(1).split(u' ', Qt::SkipEmptyParts)) {
-            word.remove(u',');
-            const qsizetype colon = word.indexOf(u':');
-            switches.insert(colon < 0 ? word : word.left(colon + 1));
-        }
-    ASSERT_GE(switches.size(), 20) << usage.toStdString();
-
-    for (const QString& option : switches) {
-        const QRegularExpression named(QStringLiteral("(?<![\\w/:-])") + QRegularExpression::escape(option)
-                                       + QStringLiteral("(?![a-z])"));
-        EXPECT_TRUE(faq.contains(named)) << option.toStdString() << " is not in the command-line help";
-    }
+    const QSet<QString> switches = sw::test::UsageSwitches();
+    ASSERT_GE(switches.size(), 20) << sw::UsageText().toStdString();
+    for (const QString& option : switches)
+        EXPECT_TRUE(faq.contains(sw::test::NamedSwitch(option))) << option.toStdString() << " is not in the command-line help";
 }
 
 }  // namespace
