@@ -11,7 +11,10 @@ SW_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   libgtest-dev
   ghostscript
-  libreoffice-impress-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-dev
+  # The office with its X backends, so that "Office Display" can show it; GTK3
+  # exposes the controls of its dialogs on the accessibility bus.
+  libreoffice-impress libreoffice-writer libreoffice-calc libreoffice-gtk3 libreoffice-dev
+  at-spi2-core libatspi2.0-dev dbus dbus-x11
   gettext libboost-locale-dev
   poppler-utils procps bc
   # The windows' pictures are taken on a virtual display.
@@ -28,6 +31,8 @@ SW_PACKAGES=(
   fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-wqy-zenhei
   # A FUSE mount for the test of hot folders on file systems inotify cannot see.
   bindfs
+  # Conversion workers share one queue on a Redis stream.
+  libhiredis-dev redis-server
 )
 
 sw_missing_packages() {
@@ -51,8 +56,13 @@ sw_install() {
   echo "slidewright: installing $missing" >&2
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq >&2
+  # The headless-only office conflicts with the one that can draw windows.
+  local swap=()
+  if dpkg-query -W -f='${Status}' libreoffice-core-nogui 2>/dev/null | grep -q 'install ok installed'; then
+    swap=(libreoffice-core-nogui-)
+  fi
   # shellcheck disable=SC2086
-  apt-get install -y -qq $missing >&2
+  apt-get install -y -qq $missing "${swap[@]}" >&2
 }
 
 sw_build() {
