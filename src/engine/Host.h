@@ -50,6 +50,8 @@ struct EngineLimits {
     // The X display the office shows its windows on, where the dialog
     // watchdog answers them; empty: the office runs headless.
     QString officeDisplay;
+    // What the dialog watchdog plays against an office dialog there.
+    QString officeDialogMacro = QStringLiteral("button#2");
 };
 
 // The driven host application. Each conversion worker owns one; the

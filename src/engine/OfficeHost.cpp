@@ -6,6 +6,7 @@
 #include "engine/OfficeSession.h"
 #include "engine/OfficeUnoText.h"
 #include "engine/OfficeWatchdog.h"
+#include "engine/AccessibleWindowSystem.h"
 #include "engine/DialogWatchdog.h"
 #include "engine/X11WindowSystem.h"
 #include "base/Shutdown.h"
@@ -168,13 +169,13 @@ namespace {
 // How long a guarded open or save looks for a dialog.
 constexpr int kDialogWatchMs = 60000;
 
-// A dialog of the office: a window of soffice.bin owned by another of its
-// windows (a document or the start window).
+// A dialog of the office: a window of soffice.bin. It has no owner window:
+// the documents are loaded hidden, so message boxes and input boxes come
+// without WM_TRANSIENT_FOR, and the office shows no other window.
 WindowTraits OfficeDialogTraits()
 {
     WindowTraits traits;
     traits.processName = QStringLiteral("soffice");
-    traits.ownerProcessName = QStringLiteral("soffice");
     return traits;
 }
 
@@ -208,9 +209,10 @@ QString OfficeHost::OnOffice(Call&& call)
     std::unique_ptr<DialogWatchdog> dialogs;
     if (!HostLimits().officeDisplay.isEmpty()) {
         dialogs = std::make_unique<DialogWatchdog>(
-            std::make_shared<X11WindowSystem>(HostLimits().officeDisplay),
+            std::make_shared<AccessibleWindowSystem>(
+                std::make_shared<X11WindowSystem>(HostLimits().officeDisplay)),
             [this] { return Cancel().cancelled() || ShutdownRequested(); });
-        dialogs->WatchForDialog(OfficeDialogTraits(), QStringLiteral("button#2"),
+        dialogs->WatchForDialog(OfficeDialogTraits(), HostLimits().officeDialogMacro,
                                 std::chrono::milliseconds(kDialogWatchMs));
     }
     message = Watched(std::forward<Call>(call));

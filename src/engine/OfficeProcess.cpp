@@ -170,8 +170,15 @@ QString OfficeProcess::Launch(bool initOnly)
     process_->setArguments(args);
     // What the soffice script would set.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!display_.isEmpty())
+    if (!display_.isEmpty()) {
         env.insert(QStringLiteral("DISPLAY"), display_);
+        // GTK shows the dialogs' controls on the accessibility bus, where the
+        // dialog watchdog reaches them; the plain X backend has neither
+        // control windows nor accessibility. An explicit choice is kept.
+        if (env.value(QStringLiteral("SAL_USE_VCLPLUGIN")).isEmpty())
+            env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gtk3"));
+        env.remove(QStringLiteral("NO_AT_BRIDGE"));
+    }
     env.insert(QStringLiteral("SAL_ENABLE_FILE_LOCKING"), QStringLiteral("1"));
     for (const char* name : {"TMPDIR", "TEMP", "TMP"})
         env.insert(QString::fromLatin1(name), TempDir());

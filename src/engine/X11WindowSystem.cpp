@@ -180,14 +180,21 @@ QString X11WindowSystem::ClassName(WindowId window)
     return parts.isEmpty() ? QString() : QString::fromLatin1(parts[0]);
 }
 
-QString X11WindowSystem::ProcessName(WindowId window)
+qint64 X11WindowSystem::ProcessId(WindowId window)
 {
     if (!d_->display || window == 0)
-        return {};
+        return 0;
     const QByteArray pid = d_->Property(Window(window), d_->netWmPid, XA_CARDINAL);
     if (pid.size() < qsizetype(sizeof(long)))
+        return 0;
+    return *reinterpret_cast<const long*>(pid.constData());
+}
+
+QString X11WindowSystem::ProcessName(WindowId window)
+{
+    const qint64 id = ProcessId(window);
+    if (id <= 0)
         return {};
-    const long id = *reinterpret_cast<const long*>(pid.constData());
     const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(id)).symLinkTarget();
     if (!exe.isEmpty())
         return QFileInfo(exe).fileName().left(260);

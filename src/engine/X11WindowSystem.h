@@ -24,6 +24,8 @@ public:
     QString Text(WindowId window) override;
     QString ClassName(WindowId window) override;
     QString ProcessName(WindowId window) override;
+    // The id of the owning process (_NET_WM_PID), 0 when unknown.
+    qint64 ProcessId(WindowId window);
     bool Click(WindowId window) override;
     bool Type(WindowId window, const QString& text) override;
 
