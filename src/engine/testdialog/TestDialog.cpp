@@ -1,8 +1,9 @@
 // A dialog for the watchdog's tests, in plain Xlib: an edit field and the
 // buttons "OK" and "Cancel", each a window of its own with WM_CLASS "edit"
 // or "button". It reports on stdout what it receives, one line each:
-// "shown", "clicked <caption>", "text <edit contents>".
-// Usage: sw_test_dialog TITLE [SHOW_AFTER_MS]
+// "shown", "clicked <caption>", "text <edit contents>". With "bare" it has
+// no control windows, as a toolkit that draws its controls itself.
+// Usage: sw_test_dialog TITLE [SHOW_AFTER_MS [bare]]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -47,9 +48,10 @@ int main(int argc, char** argv)
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
     XSelectInput(dpy, top, StructureNotifyMask);
     // Created in tab order: the edit field, then OK, then Cancel.
-    Window edit = MakeChild(dpy, top, "edit", "", 10, 10);
-    Window ok = MakeChild(dpy, top, "button", "OK", 10, 70);
-    Window cancel = MakeChild(dpy, top, "button", "Cancel", 120, 70);
+    const bool bare = argc > 3 && std::strcmp(argv[3], "bare") == 0;
+    Window edit = bare ? None : MakeChild(dpy, top, "edit", "", 10, 10);
+    Window ok = bare ? None : MakeChild(dpy, top, "button", "OK", 10, 70);
+    Window cancel = bare ? None : MakeChild(dpy, top, "button", "Cancel", 120, 70);
     XMapSubwindows(dpy, top);
     XMapWindow(dpy, top);
     std::string typed;

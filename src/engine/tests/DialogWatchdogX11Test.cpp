@@ -1,5 +1,6 @@
 // The dialog watchdog on a real X server: a private Xvfb and a small Xlib
 // dialog (an edit field, the buttons OK and Cancel) that reports what it gets.
+#include "engine/AccessibleWindowSystem.h"
 #include "engine/DialogWatchdog.h"
 #include "engine/OfficeHost.h"
 #include "engine/tests/OfficeTestSupport.h"
@@ -72,12 +73,12 @@ protected:
         }
     }
 
-    void ShowDialog(const QString& title, int afterMs = 0)
+    void ShowDialog(const QString& title, int afterMs = 0, const QStringList& more = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display_);
         dialog_.setProcessEnvironment(env);
-        dialog_.start(QStringLiteral(SW_TEST_DIALOG), {title, QString::number(afterMs)});
+        dialog_.start(QStringLiteral(SW_TEST_DIALOG), QStringList{title, QString::number(afterMs)} + more);
         ASSERT_TRUE(dialog_.waitForStarted(5000));
     }
 
@@ -166,6 +167,26 @@ TEST_F(X11DialogTest, ADialogShownAfterTheTimeLimitIsLeftAlone)
     dog.Disarm();
 }
 
+// A window whose controls are not X windows, and no accessibility bus: the
+// macro finds no control and says so, without waiting for a bus.
+TEST_F(X11DialogTest, ControlsWithoutWindowsAndNoBusFailTheMacroLine)
+{
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ShowDialog(QStringLiteral("Drawn Dialog"), 0, {QStringLiteral("bare")});
+    ASSERT_TRUE(DialogSays(QStringLiteral("shown")));
+    DialogWatchdog dog(std::make_shared<AccessibleWindowSystem>(
+        std::make_shared<X11WindowSystem>(display_)));
+    dog.WatchForDialog({{}, QStringLiteral("Drawn Dialog")}, QStringLiteral("button#1"));
+    EXPECT_TRUE(Settled(dog));
+    dog.Disarm();
+    if (!bus.isEmpty())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    EXPECT_TRUE(dog.Acted());
+    EXPECT_EQ(dog.MacroResult(),
+              QStringLiteral("Can not process No.1 line macro:button#1, the window found is not right!"));
+}
+
 // An office asked to run on a display still converts, with the dialog
 // watchdog armed around the call and disarmed after it.
 TEST_F(X11DialogTest, AnOfficeOnTheDisplayConverts)
@@ -181,6 +202,148 @@ TEST_F(X11DialogTest, AnOfficeOnTheDisplayConverts)
     job.spoolFile = out.filePath(QStringLiteral("out.pdf"));
     EXPECT_EQ(host.PrintToSpool(job).toStdString(), "");
     EXPECT_EQ(officetest::PdfPages(job.spoolFile), 1);
+    host.Release();
+}
+
+// The office's own dialogs on the display: it draws them with GTK, whose
+// controls are reached on a private session bus's accessibility bus. The
+// plugin's BeforeConversion asks, and writes the answer onto the slide.
+class OfficeDialogTest : public X11DialogTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        X11DialogTest::SetUpTestSuite();
+        if (display_.isEmpty())
+            return;
+        bus_ = new QProcess;
+        bus_->start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                     QStringLiteral("--print-address=1")});
+        if (bus_->waitForReadyRead(10000) && bus_->canReadLine()) {
+            savedBus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+            // The office inherits it, and the watchdog finds the office there.
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->readLine().trimmed());
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (bus_) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus_);
+            if (savedBus_.isEmpty())
+                qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+            bus_->terminate();
+            bus_->waitForFinished(5000);
+            delete bus_;
+            bus_ = nullptr;
+        }
+        X11DialogTest::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        X11DialogTest::SetUp();
+        if (!bus_ || bus_->state() != QProcess::Running)
+            GTEST_SKIP() << "no dbus-daemon";
+        ASSERT_TRUE(out_.isValid());
+        SetHostKind(QStringLiteral("powerpoint"));
+        limits_.officeDisplay = display_;
+        // A dialog left open holds the call this long.
+        limits_.conversionTimeLimitSec = 60;
+    }
+
+    // A plugin whose BeforeConversion puts the text of a Basic expression
+    // onto the first slide.
+    QString Plugin(const QString& name, const QString& expression)
+    {
+        QFile plugin(out_.filePath(name + QStringLiteral(".bas")));
+        EXPECT_TRUE(plugin.open(QIODevice::WriteOnly));
+        plugin.write(QStringLiteral(
+                         "Sub BeforeConversion()\n"
+                         "    Dim page As Object, shape As Object, size As New com.sun.star.awt.Size\n"
+                         "    Set page = ThisComponent.getDrawPages().getByIndex(0)\n"
+                         "    Set shape = ThisComponent.createInstance(\"com.sun.star.drawing.TextShape\")\n"
+                         "    size.Width = 15000\n"
+                         "    size.Height = 2000\n"
+                         "    shape.setSize(size)\n"
+                         "    page.add(shape)\n"
+                         "    shape.setString(%1)\n"
+                         "End Sub\n"
+                         "Sub AfterConversion()\n"
+                         "End Sub\n")
+                         .arg(expression)
+                         .toUtf8());
+        return plugin.fileName();
+    }
+
+    QString Convert(OfficeHost& host, const QString& plugin, const QString& pdf)
+    {
+        host.SetLimits(limits_);
+        PrintJob job;
+        job.source = officetest::Corpus(QStringLiteral("minimal.pptx"));
+        job.spoolFile = pdf;
+        job.pluginModule = plugin;
+        return host.PrintToSpool(job);
+    }
+
+    static QString PdfText(const QString& pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    static inline QProcess* bus_ = nullptr;
+    static inline QByteArray savedBus_;
+    QTemporaryDir out_;
+    EngineLimits limits_;
+};
+
+TEST_F(OfficeDialogTest, TheWatchdogAnswersTheOfficesDialogs)
+{
+    const QString ask = QStringLiteral("\"ANSWER \" & MsgBox(\"Go on?\", 1)");
+    struct Case {
+        QString expression;
+        QString macro;
+        QString answer;
+    } cases[] = {
+        // The office's default macro: the second button, Cancel (2).
+        {ask, EngineLimits().officeDialogMacro, QStringLiteral("ANSWER 2")},
+        {ask, QStringLiteral("button(ok)"), QStringLiteral("ANSWER 1")},
+        {QStringLiteral("InputBox(\"Stamp text\", \"Stamp\")"),
+         QStringLiteral("edit#1=Typed by the watchdog\r\nbutton(OK)"),
+         QStringLiteral("Typed by the watchdog")},
+    };
+    OfficeHost host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.macro.toStdString());
+        limits_.officeDialogMacro = c.macro;
+        const QString pdf = out_.filePath(QStringLiteral("answered.pdf"));
+        QFile::remove(pdf);
+        ASSERT_EQ(Convert(host, Plugin(QStringLiteral("ask"), c.expression), pdf).toStdString(), "");
+        EXPECT_TRUE(PdfText(pdf).contains(c.answer)) << PdfText(pdf).toStdString();
+    }
+    host.Release();
+}
+
+// A dialog the macro does not answer holds the call until the conversion
+// time limit; the office is then replaced for the next job.
+TEST_F(OfficeDialogTest, AnUnansweredDialogEndsAtTheTimeLimit)
+{
+    limits_.conversionTimeLimitSec = 10;
+    limits_.officeDialogMacro = QStringLiteral("button(Later)");
+    OfficeHost host;
+    ASSERT_EQ(Convert(host, {}, out_.filePath(QStringLiteral("first.pdf"))).toStdString(), "");
+    const qint64 first = host.OfficeProcessId();
+    EXPECT_EQ(Convert(host, Plugin(QStringLiteral("ask"), QStringLiteral("MsgBox(\"Go on?\", 1)")),
+                      out_.filePath(QStringLiteral("held.pdf")))
+                  .toStdString(),
+              "The office did not finish within 10 seconds and was stopped");
+    EXPECT_FALSE(QFile::exists(out_.filePath(QStringLiteral("held.pdf"))));
+    EXPECT_FALSE(officetest::ProcessAlive(first));
+    const QString next = out_.filePath(QStringLiteral("next.pdf"));
+    EXPECT_EQ(Convert(host, {}, next).toStdString(), "");
+    EXPECT_EQ(officetest::PdfPages(next), 1);
+    EXPECT_NE(host.OfficeProcessId(), first);
     host.Release();
 }
 
