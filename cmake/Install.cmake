@@ -86,4 +86,7 @@ libreoffice-calc-nogui | libreoffice-calc, \
 qt6-qpa-plugins, fontconfig, \
 fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-liberation2, fonts-wqy-zenhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
+# "Office Display" runs the office visibly: the full office with its GTK
+# backend, whose dialogs the watchdog answers over the accessibility bus.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-gtk3, at-spi2-core, dbus-x11")
 include(CPack)
