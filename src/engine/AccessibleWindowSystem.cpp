@@ -36,8 +36,8 @@ constexpr WindowId kAccessibleBit = WindowId(1) << 62;
 // thread-safe: every call into it holds this lock.
 std::mutex& LibraryLock()
 {
-    static std::mutex lock;
-    return lock;
+    static std::mutex* lock = new std::mutex;  // a connecting thread may outlive exit
+    return *lock;
 }
 
 enum class BusState { NotTried, Connecting, Ready, Failed };
@@ -162,10 +162,15 @@ AtspiAccessible* Child(AtspiAccessible* a, int i)
         nullptr, [&](GError** e) { return atspi_accessible_get_child_at_index(a, i, e); });
 }
 
-bool Visible(AtspiAccessible* a)
+bool HasState(AtspiAccessible* a, AtspiStateType state)
 {
     Ref<AtspiStateSet> states(atspi_accessible_get_state_set(a));
-    return states && atspi_state_set_contains(states.p, ATSPI_STATE_VISIBLE);
+    return states && atspi_state_set_contains(states.p, state);
+}
+
+bool Visible(AtspiAccessible* a)
+{
+    return HasState(a, ATSPI_STATE_VISIBLE);
 }
 
 // The class a control plays in the macro language, empty for other objects.
@@ -176,9 +181,11 @@ QString ControlClass(AtspiAccessible* a)
         return QStringLiteral("button");
     case ATSPI_ROLE_TEXT:
     case ATSPI_ROLE_ENTRY:
-    case ATSPI_ROLE_PASSWORD_TEXT: {
+    case ATSPI_ROLE_PASSWORD_TEXT:
+    case ATSPI_ROLE_SPIN_BUTTON: {
+        // A read-only text view offers the interface too.
         Ref<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(a));
-        return editable ? QStringLiteral("edit") : QString();
+        return editable && HasState(a, ATSPI_STATE_EDITABLE) ? QStringLiteral("edit") : QString();
     }
     default:
         return {};

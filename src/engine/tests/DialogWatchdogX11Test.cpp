@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -116,19 +118,26 @@ TEST_F(X11DialogTest, FindsTheDialogAndAnswersIt)
         {QStringLiteral("button(ok)"), QStringLiteral("clicked OK")},
         {QStringLiteral("edit#1=Hello, World! 1+1=2"), QStringLiteral("text Hello, World! 1+1=2")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.macro.toStdString());
-        TearDown();
-        said_.clear();
-        // Shown after the watchdog started looking, as an office dialog is.
-        ShowDialog(QStringLiteral("Convert - Warning"), 300);
-        DialogWatchdog dog(std::make_shared<X11WindowSystem>(display_));
-        dog.WatchForDialog({QStringLiteral("sw_test_dialog"), QStringLiteral("warning")}, c.macro,
-                           std::chrono::seconds(30));
-        EXPECT_TRUE(DialogSays(c.reply)) << said_.join(QLatin1Char('|')).toStdString();
-        dog.Disarm();
-        EXPECT_TRUE(dog.Acted());
-        EXPECT_EQ(dog.MacroResult(), QString());
+    // The office's window system keeps to the X windows of a toolkit that has them.
+    const std::function<std::shared_ptr<WindowSystem>()> systems[] = {
+        [] { return std::make_shared<X11WindowSystem>(display_); },
+        [] { return std::make_shared<AccessibleWindowSystem>(std::make_shared<X11WindowSystem>(display_)); },
+    };
+    for (const auto& system : systems) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.macro.toStdString());
+            TearDown();
+            said_.clear();
+            // Shown after the watchdog started looking, as an office dialog is.
+            ShowDialog(QStringLiteral("Convert - Warning"), 300);
+            DialogWatchdog dog(system());
+            dog.WatchForDialog({QStringLiteral("sw_test_dialog"), QStringLiteral("warning")}, c.macro,
+                               std::chrono::seconds(30));
+            EXPECT_TRUE(DialogSays(c.reply)) << said_.join(QLatin1Char('|')).toStdString();
+            dog.Disarm();
+            EXPECT_TRUE(dog.Acted());
+            EXPECT_EQ(dog.MacroResult(), QString());
+        }
     }
 }
 
