@@ -202,6 +202,7 @@ struct AccessibleWindowSystem::Impl {
     };
 
     std::shared_ptr<X11WindowSystem> x;
+    qint64 onlyProcess = 0;
     std::vector<Control> controls;  // id = kAccessibleBit | index; kept until destruction
 
     ~Impl()
@@ -299,17 +300,22 @@ struct AccessibleWindowSystem::Impl {
     }
 };
 
-AccessibleWindowSystem::AccessibleWindowSystem(std::shared_ptr<X11WindowSystem> x)
+AccessibleWindowSystem::AccessibleWindowSystem(std::shared_ptr<X11WindowSystem> x,
+                                               qint64 onlyProcess)
     : d_(std::make_unique<Impl>())
 {
     d_->x = std::move(x);
+    d_->onlyProcess = onlyProcess;
 }
 
 AccessibleWindowSystem::~AccessibleWindowSystem() = default;
 
 std::vector<WindowId> AccessibleWindowSystem::TopLevelWindows()
 {
-    return d_->x->TopLevelWindows();
+    std::vector<WindowId> windows = d_->x->TopLevelWindows();
+    if (d_->onlyProcess > 0)
+        std::erase_if(windows, [this](WindowId w) { return d_->x->ProcessId(w) != d_->onlyProcess; });
+    return windows;
 }
 
 WindowId AccessibleWindowSystem::Owner(WindowId window)

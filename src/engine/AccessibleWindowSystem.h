@@ -19,7 +19,9 @@ class X11WindowSystem;
 // Without a bus the windows simply have no accessible children.
 class AccessibleWindowSystem final : public WindowSystem {
 public:
-    explicit AccessibleWindowSystem(std::shared_ptr<X11WindowSystem> x);
+    // With onlyProcess set, the top-level windows of that process alone:
+    // offices working side by side on one display answer their own dialogs.
+    explicit AccessibleWindowSystem(std::shared_ptr<X11WindowSystem> x, qint64 onlyProcess = 0);
     ~AccessibleWindowSystem() override;
 
     std::vector<WindowId> TopLevelWindows() override;

@@ -210,7 +210,7 @@ QString OfficeHost::OnOffice(Call&& call)
     if (!HostLimits().officeDisplay.isEmpty()) {
         dialogs = std::make_unique<DialogWatchdog>(
             std::make_shared<AccessibleWindowSystem>(
-                std::make_shared<X11WindowSystem>(HostLimits().officeDisplay)),
+                std::make_shared<X11WindowSystem>(HostLimits().officeDisplay), OfficeProcessId()),
             [this] { return Cancel().cancelled() || ShutdownRequested(); });
         dialogs->WatchForDialog(OfficeDialogTraits(), HostLimits().officeDialogMacro,
                                 std::chrono::milliseconds(kDialogWatchMs));

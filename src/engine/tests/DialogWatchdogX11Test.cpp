@@ -176,6 +176,19 @@ TEST_F(X11DialogTest, ADialogShownAfterTheTimeLimitIsLeftAlone)
     dog.Disarm();
 }
 
+// Offices side by side on one display: each one's watchdog sees its own windows.
+TEST_F(X11DialogTest, OnlyWindowsOfTheGivenProcessAreSeen)
+{
+    ShowDialog(QStringLiteral("Whose Dialog"));
+    ASSERT_TRUE(DialogSays(QStringLiteral("shown")));
+    const WindowTraits traits{{}, QStringLiteral("Whose Dialog")};
+    AccessibleWindowSystem own(std::make_shared<X11WindowSystem>(display_), dialog_.processId());
+    AccessibleWindowSystem other(std::make_shared<X11WindowSystem>(display_),
+                                 QCoreApplication::applicationPid());
+    EXPECT_NE(FindWindowByTraits(own, traits), WindowId(0));
+    EXPECT_EQ(FindWindowByTraits(other, traits), WindowId(0));
+}
+
 // A window whose controls are not X windows, and no accessibility bus: the
 // macro finds no control and says so, without waiting for a bus.
 TEST_F(X11DialogTest, ControlsWithoutWindowsAndNoBusFailTheMacroLine)
