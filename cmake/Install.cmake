@@ -4,7 +4,7 @@
 #   share/slidewright/                  resource folder (ResourceDir() finds it from bin/)
 #   share/applications, metainfo, icons desktop integration
 #   share/man/man1, bash-completion     documentation and completion
-#   lib/systemd/user                    the watch service of a user
+#   lib/systemd/user                    the watch and worker services of a user
 
 include(GNUInstallDirs)
 
@@ -45,16 +45,18 @@ install(FILES "${_sw_man}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The unit's ExecStart names the installed program. The prefix is read when
 # installing, so `cmake --install --prefix DIR` and the package (/usr) both
 # get theirs; the source file stays usable from the search path.
-install(CODE "
-  file(READ \"${_sw_res}/slidewright-watch.service\" _unit)
-  string(REPLACE \"ExecStart=slidewright \"
-    \"ExecStart=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/slidewright \" _unit \"\${_unit}\")
-  string(REPLACE \"file:///usr/share/slidewright/\"
-    \"file://\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/slidewright/\" _unit \"\${_unit}\")
-  file(WRITE \"${CMAKE_BINARY_DIR}/unit/slidewright-watch.service\" \"\${_unit}\")
-  file(INSTALL \"${CMAKE_BINARY_DIR}/unit/slidewright-watch.service\"
-    DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\")
-")
+foreach(_sw_unit slidewright-watch.service slidewright-worker.service)
+  install(CODE "
+    file(READ \"${_sw_res}/${_sw_unit}\" _unit)
+    string(REPLACE \"ExecStart=slidewright \"
+      \"ExecStart=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/slidewright \" _unit \"\${_unit}\")
+    string(REPLACE \"file:///usr/share/slidewright/\"
+      \"file://\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/slidewright/\" _unit \"\${_unit}\")
+    file(WRITE \"${CMAKE_BINARY_DIR}/unit/${_sw_unit}\" \"\${_unit}\")
+    file(INSTALL \"${CMAKE_BINARY_DIR}/unit/${_sw_unit}\"
+      DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\")
+  ")
+endforeach()
 
 # cpack -G DEB in the build folder writes slidewright_<version>-1_<arch>.deb.
 set(CPACK_PACKAGE_NAME slidewright)

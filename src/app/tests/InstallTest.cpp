@@ -95,6 +95,7 @@ const QStringList kInstalledFiles = {
     QStringLiteral("share/bash-completion/completions/slidewright"),
     QStringLiteral("share/doc/slidewright/copyright"),
     QStringLiteral("lib/systemd/user/slidewright-watch.service"),
+    QStringLiteral("lib/systemd/user/slidewright-worker.service"),
 };
 
 class InstallTest : public ::testing::Test {
@@ -137,6 +138,10 @@ TEST_F(InstallTest, LaysOutEveryFileAndPointsTheUnitAtTheInstalledProgram)
         << unit.toStdString();
     EXPECT_TRUE(unit.contains(QStringLiteral("file://") + Installed(QStringLiteral("share/slidewright/help.htm"))))
         << unit.toStdString();
+    const QString worker = ReadText(Installed(QStringLiteral("lib/systemd/user/slidewright-worker.service")));
+    EXPECT_TRUE(worker.contains(QStringLiteral("\nExecStart=") + Installed(QStringLiteral("bin/slidewright"))
+                                + QStringLiteral(" --worker ${SLIDEWRIGHT_QUEUE}\n")))
+        << worker.toStdString();
 
     // The opened files go to the window's list; a bare file argument would
     // start a command-line conversion instead.
