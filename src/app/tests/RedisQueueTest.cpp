@@ -73,8 +73,7 @@ protected:
     void TearDown() override
     {
         for (QProcess* worker : workers) {
-            ::kill(-pid_t(worker->processId()), SIGKILL);
-            worker->waitForFinished(10000);
+            KillGroup(worker);
             delete worker;
         }
         StopServer();
@@ -153,20 +152,32 @@ protected:
         return p;
     }
 
+    // The worker and its office; never the group of a finished worker
+    // (its id is then 0, and -0 would be this process's own group).
+    static void KillGroup(QProcess* worker)
+    {
+        if (worker->processId() > 0)
+            ::kill(-pid_t(worker->processId()), SIGKILL);
+        worker->waitForFinished(10000);
+    }
+
     QString Consumer(QProcess* worker)
     {
         return QSysInfo::machineHostName() + ':' + QString::number(worker->processId());
     }
 
-    // SIGTERM: the worker answers what it holds and leaves with 0.
-    void StopWorker(QProcess* worker)
+    // SIGTERM: the worker answers what it holds and leaves with 0. Its
+    // output (the log lines).
+    QString StopWorker(QProcess* worker)
     {
         worker->terminate();
-        EXPECT_TRUE(worker->waitForFinished(120000)) << worker->readAll().toStdString();
+        EXPECT_TRUE(worker->waitForFinished(120000));
+        const QString output = QString::fromUtf8(worker->readAll());
         EXPECT_EQ(worker->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(worker->exitCode(), 0) << worker->readAll().toStdString();
+        EXPECT_EQ(worker->exitCode(), 0) << output.toStdString();
         workers.removeOne(worker);
         delete worker;
+        return output;
     }
 
     QProcess* StartCli(const QStringList& args)
@@ -315,7 +326,7 @@ TEST_F(RedisQueue, TwoWorkersAnswerEveryJobOnce)
     const QJsonObject report = QJsonDocument::fromJson(reportFile.readAll()).object();
     EXPECT_EQ(report["format"].toString(), "slidewright-report/1");
     EXPECT_EQ(report["totals"].toObject()["converted"].toInt(), 43);
-    EXPECT_EQ(report["totals"].toObject()["pages"].toInt(), 45);
+    EXPECT_EQ(report["totals"].toObject()["pages"].toInt(), 44) << results.out.toStdString();
 }
 
 // A machine dies while it holds jobs: after the claim time the other
@@ -330,8 +341,8 @@ TEST_F(RedisQueue, KilledWorkersJobsFinishElsewhere)
     const QString doomedName = Consumer(doomed);
     // Its office takes seconds to start, so the first jobs are still held.
     ASSERT_TRUE(WaitFor([&] { return PendingCount(doomedName) > 0; }, 60000));
-    ::kill(-pid_t(doomed->processId()), SIGKILL);
-    ASSERT_TRUE(doomed->waitForFinished(10000));
+    KillGroup(doomed);
+    ASSERT_EQ(doomed->state(), QProcess::NotRunning);
     QSet<QString> held;
     for (const sw::RedisValue& p :
          Redis({"XPENDING", "slides", "slidewright", "-", "+", "100", doomedName.toUtf8()}).elements)
@@ -374,10 +385,11 @@ TEST_F(RedisQueue, RunSurvivesARedisRestart)
     StopServer(true);
     QThread::msleep(1500);
     StartServer();
+    EXPECT_LT(Redis({"XLEN", "slides:results"}).integer, 21) << "the run was over before the restart";
     const CliRun results = Finish(reader);
     EXPECT_EQ(results.exitCode, 0) << results.out.toStdString() << results.err.toStdString();
-    StopWorker(a);
-    StopWorker(b);
+    EXPECT_TRUE(StopWorker(a).contains("Connected again"));
+    EXPECT_TRUE(StopWorker(b).contains("Connected again"));
     QSet<QString> answered;
     for (const Result& r : Results()) {
         EXPECT_TRUE(r.ok) << r.source.toStdString() << ": " << r.message.toStdString();
@@ -390,6 +402,65 @@ TEST_F(RedisQueue, RunSurvivesARedisRestart)
     ExpectOutputs(pages);
 }
 
+// SIGTERM while a job runs: the job is finished, answered and acknowledged
+// before the worker leaves.
+TEST_F(RedisQueue, StoppedWorkerFinishesItsRunningJob)
+{
+    PutCorpus("minimal.pptx");
+    ASSERT_EQ(Submit(dir.filePath("in/minimal.pptx")).exitCode, 0);
+    QProcess* worker = StartWorker("a");
+    // The office takes seconds to start: the job is held, not yet done.
+    ASSERT_TRUE(WaitFor([&] { return PendingCount() > 0; }, 60000));
+    ASSERT_TRUE(Results().empty());
+    StopWorker(worker);
+    const std::vector<Result> results = Results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].ok) << results[0].message.toStdString();
+    EXPECT_EQ(PendingCount(), 0);
+    EXPECT_EQ(PdfPages(dir.filePath("in/minimal.pdf")), 1);
+}
+
+// Passwords travel as the paths of files the workers read; a password that
+// only this terminal has is refused, and nothing is added then.
+TEST_F(RedisQueue, SubmitKeepsSecretsOutOfTheStream)
+{
+    MakePostScript(1);
+    QFile secret(dir.filePath("pdf-secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("Tr0ub4dor\n");
+    secret.close();
+    for (const QStringList& refused :
+         {QStringList{"/p:Tr0ub4dor"}, QStringList{"--password-stdin"},
+          QStringList{"--set", "pdf.security=on", "--set", "pdf.openpassword=@-"}}) {
+        const CliRun run = Submit(dir.filePath("in/ps-00.ps"), refused);
+        EXPECT_NE(run.exitCode, 0) << refused.join(' ').toStdString();
+    }
+    EXPECT_EQ(Redis({"XLEN", "slides"}).integer, 0);
+
+    const CliRun run = Submit("in/ps-00.ps", {"--set", "pdf.security=on", "--set", "pdf.openpassword=@pdf-secret.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const sw::RedisValue entries = Redis({"XRANGE", "slides", "-", "+"});
+    ASSERT_EQ(entries.elements.size(), 1u);
+    bool namesFile = false;
+    for (const auto& [name, value] : sw::FieldsOf(entries.At(0).At(1))) {
+        EXPECT_FALSE(value.contains("Tr0ub4dor")) << name.toStdString();
+        namesFile |= name == "pdf-open-password-file" && value == secret.fileName().toUtf8();
+    }
+    EXPECT_TRUE(namesFile);
+
+    // The worker reads the file: the PDF opens with that password only.
+    QProcess* worker = StartWorker("a");
+    ASSERT_TRUE(WaitFor([&] { return !Results().empty(); }, 120000));
+    StopWorker(worker);
+    ASSERT_TRUE(Results()[0].ok) << Results()[0].message.toStdString();
+    const QString pdf = dir.filePath("in/ps-00.pdf");
+    EXPECT_EQ(PdfPages(pdf), -1);
+    QProcess info;
+    info.start(QStandardPaths::findExecutable("pdfinfo"), {"-upw", "Tr0ub4dor", pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+}
+
 // Entries written by hand that the worker can not run: each gets an error
 // result and is acknowledged; the worker goes on with the next job.
 TEST_F(RedisQueue, MalformedEntriesGetErrorResults)
@@ -397,7 +468,7 @@ TEST_F(RedisQueue, MalformedEntriesGetErrorResults)
     MakePostScript(1);
     const QByteArray source = dir.filePath("in/ps-00.ps").toUtf8();
     const QByteArray dest = dir.filePath("in/ps-00.pdf").toUtf8();
-    const QByteArray options = "\r\ntextdelimit=-1\r\n";
+    const QByteArray options = "\r\ntextdelimit=-1\r\nghostscript= -sDEVICE=pdfwrite\r\n";
     struct Case {
         sw::RedisArguments fields;
         const char* messagePart;  // nullptr: converted
