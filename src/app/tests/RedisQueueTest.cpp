@@ -67,7 +67,8 @@ protected:
         url = QStringLiteral("redis://127.0.0.1:%1/slides").arg(port);
         QDir(dir.path()).mkpath("redis");
         QDir(dir.path()).mkpath("in");
-        StartServer();
+        if (!::testing::Test::HasFatalFailure())
+            StartServer();
     }
 
     void TearDown() override
@@ -81,13 +82,21 @@ protected:
 
     // Appending every write before it is answered, so a killed server
     // comes back with everything it acknowledged.
-    void StartServer()
+    // extraConfig: more lines of the server's configuration file.
+    void StartServer(const QByteArray& extraConfig = {})
     {
+        QFile conf(dir.filePath("redis/redis.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("port %1\nbind 127.0.0.1\ndir %2\nappendonly yes\nappendfsync always\n"
+                                  "save \"\"\n")
+                       .arg(port)
+                       .arg(dir.filePath("redis"))
+                       .toUtf8()
+                   + extraConfig);
+        conf.close();
         server = new QProcess;
         server->setWorkingDirectory(dir.filePath("redis"));
-        server->start(QStandardPaths::findExecutable("redis-server"),
-                      {"--port", QString::number(port), "--bind", "127.0.0.1", "--dir", dir.filePath("redis"),
-                       "--appendonly", "yes", "--appendfsync", "always", "--save", ""});
+        server->start(QStandardPaths::findExecutable("redis-server"), {conf.fileName()});
         ASSERT_TRUE(server->waitForStarted());
         ASSERT_TRUE(WaitFor([&] { return Connect(); }, 20000)) << server->readAll().toStdString();
     }
@@ -107,7 +116,7 @@ protected:
     {
         sw::RedisUrl u;
         sw::ParseRedisUrl(url, u);
-        client = std::make_unique<sw::RedisConnection>(u, QString());
+        client = std::make_unique<sw::RedisConnection>(u, clientPasswordFile);
         return client->Connect().isEmpty();
     }
 
@@ -127,9 +136,11 @@ protected:
         QDir().mkpath(home + "/tmp");
         QFile ini(home + "/set.ini");
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Quillmark\\Slidewright]\r\nParallel Conversions=%1\r\nRedis Claim After=%2\r\n")
+        ini.write(QStringLiteral("[Quillmark\\Slidewright]\r\nParallel Conversions=%1\r\nRedis Claim After=%2\r\n"
+                                 "Redis Password File=%3\r\n")
                       .arg(parallel)
                       .arg(claimAfter)
+                      .arg(passwordFile)
                       .toUtf8());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("SLIDEWRIGHT_HOME", home);
@@ -256,6 +267,8 @@ protected:
     int port = 0;
     QString url;
     QProcess* server = nullptr;
+    QString passwordFile;        // "Redis Password File" of the processes
+    QString clientPasswordFile;  // the test's own connection's
     std::unique_ptr<sw::RedisConnection> client;
     QList<QProcess*> workers;
 };
@@ -515,6 +528,48 @@ TEST_F(RedisQueue, MalformedEntriesGetErrorResults)
     EXPECT_EQ(worker->state(), QProcess::Running);
     StopWorker(worker);
     EXPECT_EQ(PdfPages(QString::fromUtf8(dest)), 1);
+
+    // Counted as submitted, they are the reader's errors: its exit status.
+    Redis({"INCRBY", "slides:submitted", QByteArray::number(qint64(std::size(cases)))});
+    const CliRun read = Finish(StartCli({"--results", url}), 60000);
+    EXPECT_EQ(read.exitCode, int(std::size(cases)) - 1) << read.out.toStdString();
+    EXPECT_EQ(read.out.count(QRegularExpression("^ERROR ", QRegularExpression::MultilineOption)),
+              int(std::size(cases)) - 1);
+}
+
+// A server with a password: every process sends it from the file named in
+// its settings; without it the server says no and nothing is added.
+TEST_F(RedisQueue, PasswordFromTheSettingsFile)
+{
+    StopServer();
+    const QByteArray password = "c0rrect-h0rse";
+    StartServer("requirepass " + password + "\n");
+    ASSERT_TRUE(Redis({"PING"}).IsError());
+    QFile file(dir.filePath("redis-password"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(password + "\n");
+    file.close();
+    clientPasswordFile = file.fileName();
+    ASSERT_TRUE(Connect());
+    ASSERT_FALSE(Redis({"PING"}).IsError());
+
+    MakePostScript(2);
+    const CliRun refused = Submit(dir.filePath("in/*.ps"));
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains("NOAUTH") || refused.err.contains("auth", Qt::CaseInsensitive))
+        << refused.err.toStdString();
+    EXPECT_EQ(Redis({"EXISTS", "slides"}).integer, 0);
+
+    passwordFile = file.fileName();
+    const CliRun submitted = Submit(dir.filePath("in/*.ps"));
+    ASSERT_EQ(submitted.exitCode, 0) << submitted.err.toStdString();
+    EXPECT_FALSE(submitted.err.contains(QString::fromUtf8(password)));
+    QProcess* worker = StartWorker("a");
+    const CliRun results = Finish(StartCli({"--results", url}), 120000);
+    EXPECT_EQ(results.exitCode, 0) << results.out.toStdString() << results.err.toStdString();
+    const QString log = StopWorker(worker);
+    EXPECT_FALSE(log.contains(QString::fromUtf8(password)));
+    EXPECT_EQ(Results().size(), 2u);
 }
 
 }  // namespace
