@@ -384,6 +384,31 @@ TEST_F(RedisQueue, KilledWorkersJobsFinishElsewhere)
     ExpectOutputs(pages);
 }
 
+// A job that runs longer than the claim time stays with its live worker:
+// the other one never takes it over and runs it again.
+TEST_F(RedisQueue, LongJobStaysWithItsLiveWorker)
+{
+    PutCorpus("ca.ubc.cs.people_~emhill_presentations_HowWeRefactor.pptx");
+    ASSERT_EQ(Submit(dir.filePath("in/*.pptx")).exitCode, 0);
+    QProcess* a = StartWorker("a", 2);
+    ASSERT_TRUE(WaitFor([&] { return PendingCount() > 0; }, 60000));
+    QProcess* b = StartWorker("b", 2);
+    const QString aName = Consumer(a);
+    ASSERT_TRUE(WaitFor([&] { return !Results().empty(); }, 300000));
+    const Result r = Results()[0];
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.worker, aName);
+    EXPECT_FALSE(StopWorker(b).contains("Took over"));
+    StopWorker(a);
+    EXPECT_EQ(Results().size(), 1u);
+    EXPECT_EQ(PdfPages(dir.filePath("in/ca.ubc.cs.people_~emhill_presentations_HowWeRefactor.pdf")), 28);
+    // Longer than the claim time, or the test shows nothing.
+    const sw::RedisValue entry = Redis({"XRANGE", "slides:results", "-", "+"}).At(0).At(1);
+    for (const auto& [name, value] : sw::FieldsOf(entry))
+        if (name == "seconds")
+            EXPECT_GT(value.toDouble(), 3.0);
+}
+
 // The server dies mid-run and comes back on the same port: the workers and
 // the results reader reconnect, and the run completes.
 TEST_F(RedisQueue, RunSurvivesARedisRestart)
