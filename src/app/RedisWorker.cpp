@@ -60,11 +60,13 @@ void InstallStopSignals(RedisWorker& worker)
         return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &worker);
     QObject::connect(notifier, &QSocketNotifier::activated, &worker, [&worker, count = 0]() mutable {
+        // Signals that came while the loop was busy arrive together.
         char buffer[16];
-        [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], buffer, sizeof buffer);
-        if (++count == 1)
+        const ssize_t n = ::read(g_signalPipe[0], buffer, sizeof buffer);
+        count += int(std::max<ssize_t>(n, 0));
+        if (count >= 1)
             worker.Stop();
-        else
+        if (count >= 2)
             RequestShutdown();  // ends the running conversions as well
     });
     struct sigaction action {};
@@ -300,6 +302,14 @@ void RedisWorker::OnJobFinished(qint64 id, const QString& message)
     const auto it = m_running.constFind(id);
     if (it == m_running.constEnd())
         return;
+    // A second signal cut the job short: it was not done, so it is neither
+    // answered nor acknowledged, and another worker runs it.
+    if (!message.isEmpty() && ShutdownRequested()) {
+        m_held.remove(it->entry);
+        m_running.erase(it);
+        FinishIfDone();
+        return;
+    }
     RedisResult result;
     result.id = it->job.id;
     result.source = it->job.source;
@@ -315,6 +325,9 @@ void RedisWorker::OnJobFinished(qint64 id, const QString& message)
     if (m_redis.Connected())
         PostResults();
     FinishIfDone();
+    // A slot is free: the next job now, not after the idle pause.
+    if (!m_finished && m_redis.Connected())
+        m_timer.start(0);
 }
 
 void RedisWorker::FinishIfDone()

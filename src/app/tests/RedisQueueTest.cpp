@@ -456,6 +456,18 @@ TEST_F(RedisQueue, StoppedWorkerFinishesItsRunningJob)
     EXPECT_TRUE(results[0].ok) << results[0].message.toStdString();
     EXPECT_EQ(PendingCount(), 0);
     EXPECT_EQ(PdfPages(dir.filePath("in/minimal.pdf")), 1);
+
+    // A second signal cuts the job short: it stays unanswered and pending,
+    // for another worker to run.
+    PutCorpus("empty.ppt");
+    ASSERT_EQ(Submit(dir.filePath("in/empty.ppt")).exitCode, 0);
+    worker = StartWorker("b");
+    ASSERT_TRUE(WaitFor([&] { return PendingCount() > 0; }, 60000));
+    worker->terminate();
+    QThread::msleep(100);
+    const QString log = StopWorker(worker);
+    EXPECT_EQ(Results().size(), 1u) << Results().back().message.toStdString() << log.toStdString();
+    EXPECT_EQ(PendingCount(), 1);
 }
 
 // Passwords travel as the paths of files the workers read; a password that
