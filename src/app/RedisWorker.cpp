@@ -115,24 +115,23 @@ void RedisWorker::Tick()
 {
     if (m_finished)
         return;
-    if (!EnsureConnected()) {
-        FinishIfDone();
-        m_timer.start(kIdlePollMs);
-        return;
+    if (EnsureConnected()) {
+        PostResults();
+        // While stopping too: the jobs still running must not look abandoned.
+        if (m_redis.Connected() && (!m_sinceRefresh.isValid() || m_sinceRefresh.hasExpired(m_claimAfterMs / 3)))
+            RefreshHeld();
     }
-    PostResults();
     FinishIfDone();
-    if (m_stopping) {
-        m_timer.start(kIdlePollMs);
+    if (m_finished)
         return;
+    bool reading = false;
+    if (!m_stopping && m_redis.Connected()) {
+        if (!m_sinceClaim.isValid() || m_sinceClaim.hasExpired(std::min(m_claimAfterMs / 2, 10000)))
+            ClaimStale();
+        reading = m_redis.Connected() && FreeSlots() > 0;
+        if (reading)
+            ReadNew();
     }
-    if (m_redis.Connected() && (!m_sinceRefresh.isValid() || m_sinceRefresh.hasExpired(m_claimAfterMs / 3)))
-        RefreshHeld();
-    if (m_redis.Connected() && (!m_sinceClaim.isValid() || m_sinceClaim.hasExpired(std::min(m_claimAfterMs / 2, 10000))))
-        ClaimStale();
-    const bool reading = m_redis.Connected() && FreeSlots() > 0;
-    if (reading)
-        ReadNew();
     m_timer.start(reading ? 0 : kIdlePollMs);
 }
 

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <cstdio>
 #include <unistd.h>
@@ -232,6 +233,9 @@ int RunRedisCommand(const QStringList& arguments)
         Print(stderr, error + u'\n');
         return 1;
     }
+    // A server or an office that goes away mid-write is an error to handle
+    // (reconnect, retry), not a reason for the process to die.
+    std::signal(SIGPIPE, SIG_IGN);
     AppContext ctx(DataDir());
     if (mode == QLatin1String("--worker")) {
         // Its own signal handling: a stop lets the running jobs finish.
