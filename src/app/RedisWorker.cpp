@@ -106,8 +106,8 @@ void RedisWorker::Stop()
 
 int RedisWorker::FreeSlots() const
 {
-    // One job beyond the workers keeps each office busy while Ghostscript
-    // writes the last one.
+    // One job beyond the workers is already waiting when a worker's office
+    // is done and only its Ghostscript step is left.
     return m_ctx.conversion.service.settings().Workers() + 1 - int(m_running.size());
 }
 
