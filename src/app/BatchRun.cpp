@@ -38,7 +38,7 @@ bool BatchRun::RunManualBatch(const ManualList& list, bool clearErrors)
     if (clearErrors)
         m_conv.log.ClearErrors();
     QString message;
-    if (!ConnectHost(false, message)) {
+    if (!m_sink && !ConnectHost(false, message)) {
         m_conv.log.AddErrorLine(message);
         return false;
     }
@@ -143,6 +143,10 @@ void BatchRun::Submit(const QString& source, const QString& destination, const Q
                       const QString& options)
 {
     ConversionJob job{source, destination, code, options, m_conv.deleteSourceAfterConversion};
+    if (m_sink) {
+        m_sink(job);
+        return;
+    }
     ++m_submitted;
     m_jobs.insert(m_conv.service.submit(job), {m_row, destination});
 }

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 namespace sw {
 
 // Converts the manual list: every checked row's files become jobs of the
@@ -23,6 +25,10 @@ public:
     // recorded errors of its own for this run (the command line's argument
     // errors). When nothing was submitted, finished() has been sent already.
     bool RunManualBatch(const ManualList& list, bool clearErrors = true);
+
+    // Jobs go to the sink instead of the service (a queue of other
+    // machines); the run then needs no office here and ends at once.
+    void SetJobSink(std::function<void(const ConversionJob&)> sink) { m_sink = std::move(sink); }
 
     // The option block for the format at a catalogue index from the current
     // settings.
@@ -59,6 +65,7 @@ private:
     void FinishIfDone();
 
     ConversionContext& m_conv;
+    std::function<void(const ConversionJob&)> m_sink;
     struct JobOfRow {
         int row = -1;
         QString destination;

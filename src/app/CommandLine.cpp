@@ -241,27 +241,6 @@ bool ApplyArgument(CommandLineRequest& r, const FormatCatalogue& catalogue, cons
     return true;
 }
 
-// The exclusion word file replaces the words: raw text, a byte-order mark
-// skipped, line breaks separating words like ";".
-bool ReadExcludeWordFile(const QString& path, QString& words, QString& error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        // A UTF-16 file: decoding it as bytes would give words full of NULs.
-        auto decode = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                                   : QStringDecoder::Utf16BE);
-        words = decode(bytes.mid(2));
-    } else {
-        words = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-    }
-    words.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return true;
-}
 
 // The first line, without its line end; the password never reaches a log.
 QString FirstLine(QFile& file)
@@ -330,6 +309,26 @@ QString RuleForDestinationFile(const QString& destinationFile)
 }
 
 }  // namespace
+
+bool ReadExcludeWordFile(const QString& path, QString& words, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        // A UTF-16 file: decoding it as bytes would give words full of NULs.
+        auto decode = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                                   : QStringDecoder::Utf16BE);
+        words = decode(bytes.mid(2));
+    } else {
+        words = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    }
+    words.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return true;
+}
 
 int ConversionParameterCount(const QStringList& arguments)
 {
@@ -418,6 +417,9 @@ QString UsageText()
         "Usage: slidewright [SOURCE] [SWITCHES]\n"
         "       slidewright --watch | --list-watches | --add-watch SOURCE RULE FILTERS FORMAT\n"
         "                   [--exclude WORDS] [--subfolders] [--set NAME=VALUE]...\n"
+        "       slidewright --submit redis://HOST[:PORT]/STREAM SOURCE [SWITCHES]\n"
+        "       slidewright --worker redis://HOST[:PORT]/STREAM\n"
+        "       slidewright --results redis://HOST[:PORT]/STREAM [--report FILE]\n"
         "\n"
         "SOURCE is a folder with an optional file mask: /data/talks/ (every *.ppt),\n"
         "\"/data/talks/*.pptx\", \"/data/in/*.pdf;*.ps\" or one file /data/talks/q3.pptx.\n"
@@ -451,6 +453,10 @@ QString UsageText()
         "  --add FILE...  open the window with the files on the manual list\n"
         "  /?, -h, --help  this text;  --version  the version\n"
         "  --check     show what a conversion needs and whether it is usable\n"
+        "  --submit URL SOURCE  add one job per file to a Redis stream (no /p:, no\n"
+        "              @-: the workers read passwords from files they can reach)\n"
+        "  --worker URL  convert the stream's jobs until SIGTERM\n"
+        "  --results URL  print the jobs' results until all are answered\n"
         "\n"
         "An argument beginning with / or - that is no switch must be an existing path\n"
         "(at least its first folder); anything else is an error and nothing is converted.\n"

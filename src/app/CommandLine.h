@@ -50,6 +50,10 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments, const FormatCa
 // end.
 bool RunCommandLine(AppContext& ctx, const QStringList& arguments);
 
+// The exclusion word file's words (raw text, a byte-order mark skipped,
+// line breaks separating words like ";"); false with error when unreadable.
+bool ReadExcludeWordFile(const QString& path, QString& words, QString& error);
+
 // The usage text printed for "/?", "-h" and "--help".
 QString UsageText();
 

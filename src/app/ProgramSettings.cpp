@@ -30,6 +30,8 @@ const QString kWatchQuietTime = QStringLiteral("Watch Quiet Time");
 const QString kWatchPolling = QStringLiteral("Watch Polling");
 const QString kWatchPollInterval = QStringLiteral("Watch Poll Interval");
 const QString kSupportMail = QStringLiteral("Support Mail Address");
+const QString kRedisClaimAfter = QStringLiteral("Redis Claim After");
+const QString kRedisPasswordFile = QStringLiteral("Redis Password File");
 
 QString BoolText(bool value)
 {
@@ -118,6 +120,10 @@ void ProgramSettings::Apply(const QString& key, const QString& value)
         ReadPositive(value, watchPollInterval);
     else if (Same(key, kSupportMail) && !value.trimmed().isEmpty())
         supportMailAddress = value.trimmed();
+    else if (Same(key, kRedisClaimAfter))
+        ReadPositive(value, redisClaimAfter);
+    else if (Same(key, kRedisPasswordFile))
+        redisPasswordFile = value.trimmed();
 }
 
 void ProgramSettings::Load(bool createWhenMissing)
@@ -145,7 +151,8 @@ void ProgramSettings::Load(bool createWhenMissing)
                               kAutoCheckUpdate, kDeleteSource, kCreateLogFile, kManualFormat,
                               kTextDelimited, kGhostscriptPath, kGhostscriptTimeLimit,
                               kConversionTimeLimit, kOfficeRestart, kOfficeDisplay, kParallelConversions,
-                              kWatchQuietTime, kWatchPolling, kWatchPollInterval, kSupportMail};
+                              kWatchQuietTime, kWatchPolling, kWatchPollInterval, kSupportMail,
+                              kRedisClaimAfter, kRedisPasswordFile};
     for (const QString& key : keys)
         if (ini.HasKey(kSection, key))
             Apply(key, ini.Value(kSection, key));

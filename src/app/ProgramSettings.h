@@ -48,6 +48,11 @@ public:
     // "never"; scans every watchPollInterval milliseconds.
     QString watchPolling = QStringLiteral("auto");
     int watchPollInterval = 3000;
+    // A worker of a Redis queue takes over the jobs of a worker that has
+    // been silent this many seconds (a dead machine's).
+    int redisClaimAfter = 120;
+    // The Redis server's password is this file's first line; empty: none.
+    QString redisPasswordFile;
     // Where the error report mail goes; an empty value keeps this one.
     QString supportMailAddress = QStringLiteral("support@slidewright.example");
 

@@ -33,6 +33,8 @@ public:
         bool finished = false;
     };
     const std::vector<Entry>& Entries() const { return m_entries; }
+    // An outcome that did not come through the service (another machine's).
+    void AddEntry(const Entry& entry) { m_entries.push_back(entry); }
 
 private:
     void OnStarted(qint64 id, const QString& source, const QString& destination);

@@ -5,6 +5,9 @@
 #include "app/DependencyCheck.h"
 #include "base/DataDirs.h"
 #include "app/InstanceLock.h"
+#include "app/RedisResults.h"
+#include "app/RedisSubmit.h"
+#include "app/RedisWorker.h"
 #include "app/RunReport.h"
 #include "app/TerminalProgress.h"
 #include "base/Language.h"
@@ -20,6 +23,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <cstdio>
 #include <unistd.h>
@@ -188,6 +192,69 @@ int RunWatchListCommand(const QStringList& arguments)
     return AddWatchCommand(ctx, arguments.mid(1));
 }
 
+bool IsRedisCommand(const QStringList& arguments)
+{
+    static const QStringList modes = {QStringLiteral("--submit"), QStringLiteral("--worker"),
+                                      QStringLiteral("--results")};
+    return !arguments.isEmpty() && modes.contains(arguments.first());
+}
+
+// "--report FILE" or "--report=FILE" after the address of --results.
+QString ResultsReportFile(const QStringList& rest, QString& error)
+{
+    if (rest.isEmpty())
+        return {};
+    if (rest.size() == 2 && rest.first() == QLatin1String("--report"))
+        return QFileInfo(rest.at(1)).absoluteFilePath();
+    if (rest.size() == 1 && rest.first().startsWith(QLatin1String("--report=")) && rest.first().size() > 9)
+        return QFileInfo(rest.first().mid(9)).absoluteFilePath();
+    error = TrFormat("Error, %s is neither a switch nor an existing path!", {rest.first()});
+    return {};
+}
+
+// --submit, --worker and --results: a queue of jobs in a Redis stream that
+// several machines work on.
+int RunRedisCommand(const QStringList& arguments)
+{
+    const QString& mode = arguments.first();
+    RedisUrl url;
+    const QString urlError = arguments.size() < 2 ? TrFormat("Error, Switch %s needs a value!", {mode})
+                                                   : ParseRedisUrl(arguments.at(1), url);
+    if (!urlError.isEmpty()) {
+        Print(stderr, urlError + u'\n');
+        return 1;
+    }
+    const QStringList rest = arguments.mid(2);
+    QString error;
+    const QString reportFile = mode == QLatin1String("--results") ? ResultsReportFile(rest, error) : QString();
+    if (mode == QLatin1String("--worker") && !rest.isEmpty())
+        error = TrFormat("Error, %s is neither a switch nor an existing path!", {rest.first()});
+    if (!error.isEmpty()) {
+        Print(stderr, error + u'\n');
+        return 1;
+    }
+    // A server or an office that goes away mid-write is an error to handle
+    // (reconnect, retry), not a reason for the process to die.
+    std::signal(SIGPIPE, SIG_IGN);
+    AppContext ctx(DataDir());
+    if (mode == QLatin1String("--worker")) {
+        // Its own signal handling: a stop lets the running jobs finish.
+        ctx.log.SetEchoToStdout(true);
+        PrepareContext(ctx);
+        const int status = RunRedisWorker(ctx, url);
+        FinishContext(ctx);
+        return status;
+    }
+    InstallShutdownSignalHandlers();
+    ctx.log.SetEchoErrorsToStderr(mode == QLatin1String("--submit"));
+    PrepareContext(ctx);
+    if (mode == QLatin1String("--submit"))
+        SubmitRedisJobs(ctx, url, rest);
+    else
+        ShowRedisResults(ctx, url, reportFile);
+    return FinishContext(ctx);
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const WindowRunner& runWindows)
@@ -221,6 +288,8 @@ int RunProgram(int argc, char** argv, const WindowRunner& runWindows)
         Print(stdout, UsageText());
         return 0;
     }
+    if (IsRedisCommand(arguments))
+        return RunRedisCommand(arguments);
     InstallShutdownSignalHandlers();
 
     if (!arguments.isEmpty() && (arguments.first() == QLatin1String("--add-watch")
