@@ -124,15 +124,14 @@ void RedisWorker::Tick()
     FinishIfDone();
     if (m_finished)
         return;
-    bool reading = false;
+    bool again = false;
     if (!m_stopping && m_redis.Connected()) {
         if (!m_sinceClaim.isValid() || m_sinceClaim.hasExpired(std::min(m_claimAfterMs / 2, 10000)))
             ClaimStale();
-        reading = m_redis.Connected() && FreeSlots() > 0;
-        if (reading)
-            ReadNew();
+        if (m_redis.Connected() && FreeSlots() > 0)
+            again = ReadNew();
     }
-    m_timer.start(reading ? 0 : kIdlePollMs);
+    m_timer.start(again ? 0 : kIdlePollMs);
 }
 
 bool RedisWorker::EnsureConnected()
@@ -242,22 +241,29 @@ void RedisWorker::ClaimStale()
     }
 }
 
-void RedisWorker::ReadNew()
+bool RedisWorker::ReadNew()
 {
+    // Waiting on the server holds up this thread, so only an idle worker
+    // waits; a busy one must be free to report a finished job at once.
+    const bool wait = m_running.isEmpty();
+    RedisArguments arguments{"XREADGROUP", "GROUP", kRedisGroup, m_consumer, "COUNT", QByteArray::number(FreeSlots())};
+    if (wait)
+        arguments << "BLOCK" << QByteArray::number(kReadBlockMs);
+    arguments << "STREAMS" << m_stream << ">";
     RedisValue reply;
-    if (!Send({"XREADGROUP", "GROUP", kRedisGroup, m_consumer, "COUNT", QByteArray::number(FreeSlots()), "BLOCK",
-               QByteArray::number(kReadBlockMs), "STREAMS", m_stream, ">"},
-              reply))
-        return;
+    if (!Send(arguments, reply))
+        return false;
     if (reply.IsError()) {
         // The group is gone (the server lost its data): make it anew.
         m_ctx.log.AddErrorLine(TrFormat("Error, %s", {QString::fromUtf8(reply.text)}));
         if (reply.text.startsWith("NOGROUP"))
             CreateConsumerGroup(m_redis, m_stream, kRedisGroup, "$");
-        return;
+        return false;
     }
     // [[stream, [[id, [field, value, ...]], ...]]], Nil after the timeout.
+    const qsizetype before = m_held.size();
     TakeEntries(reply.At(0).At(1));
+    return wait || m_held.size() > before;
 }
 
 void RedisWorker::TakeEntries(const RedisValue& entries)

@@ -48,7 +48,9 @@ private:
     void PostResults();
     void RefreshHeld();
     void ClaimStale();
-    void ReadNew();
+    // True when it waited on the server or took entries, so the next read
+    // may follow at once.
+    bool ReadNew();
     void TakeEntries(const RedisValue& entries);
     void TakeEntry(const QByteArray& entry, const RedisFields& fields);
     void OnJobFinished(qint64 id, const QString& message);
