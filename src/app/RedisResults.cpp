@@ -26,7 +26,9 @@ QString ResultLine(const RedisResult& r)
 {
     if (!r.ok)
         return TrFormat("ERROR %s: %s", {r.source, r.message});
-    const QString pages = r.pages >= 0 ? TrFormat("%d pages, ", {QString::number(r.pages)}) : QString();
+    const QString pages = r.pages == 1  ? Tr("1 page, ")
+                          : r.pages >= 0 ? TrFormat("%d pages, ", {QString::number(r.pages)})
+                                         : QString();
     return TrFormat("OK  %s -> %s (%s%s s, %s)",
                     {r.source, r.destination, pages, QString::number(r.seconds, 'f', 1), r.worker});
 }
