@@ -14,6 +14,7 @@
 #include "gui/NamePatternGroup.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QScreen>
 #include <QTabWidget>
@@ -53,6 +54,9 @@ bool Save(QWidget* widget, const QString& path)
 int SaveDialogs(AppContext& ctx, QWidget* parent, const QString& out, const QString& suffix = {})
 {
     int failures = 0;
+    // The pointer rests in the screen's middle, where it would enter the
+    // pattern group and open its help on every dialog.
+    QCursor::setPos(0, 0);
     auto save = [&](QWidget* w, const char* name) {
         w->move(40, 40);
         failures += Save(w, out + u'/' + QLatin1String(name) + suffix + QStringLiteral(".png")) ? 0 : 1;

@@ -5,7 +5,6 @@
 
 class QComboBox;
 class QDialogButtonBox;
-class QLabel;
 class QRadioButton;
 class QToolButton;
 
@@ -13,6 +12,7 @@ namespace sw {
 
 class DestinationGroup;
 class NamePatternGroup;
+class SourceFolderGroup;
 
 // "Add Sub-Folders": a folder for the manual list with its file filters,
 // exclude words and sub-folder choice, and where its files go. Made once
@@ -32,12 +32,12 @@ public:
     // The entries of the filter box; the first one is selected.
     void setFileTypes(const QStringList& types);
 
-    QComboBox* sourcePathBox() const { return m_source; }
-    QToolButton* sourceBrowseButton() const { return m_sourceBrowse; }
-    QComboBox* filterBox() const { return m_filters; }
-    QComboBox* excludeWordsBox() const { return m_exclude; }
-    QRadioButton* noSubRadio() const { return m_noSub; }
-    QRadioButton* yesSubRadio() const { return m_yesSub; }
+    QComboBox* sourcePathBox() const;
+    QToolButton* sourceBrowseButton() const;
+    QComboBox* filterBox() const;
+    QComboBox* excludeWordsBox() const;
+    QRadioButton* noSubRadio() const;
+    QRadioButton* yesSubRadio() const;
     DestinationGroup* destination() const { return m_destination; }
     NamePatternGroup* namePattern() const { return m_pattern; }
     QDialogButtonBox* buttons() const { return m_buttons; }
@@ -54,22 +54,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLabel* m_sourceLabel = nullptr;
-    QComboBox* m_source = nullptr;
-    QToolButton* m_sourceBrowse = nullptr;
-    QLabel* m_filtersLabel = nullptr;
-    QComboBox* m_filters = nullptr;
-    QLabel* m_excludeLabel = nullptr;
-    QComboBox* m_exclude = nullptr;
-    QLabel* m_hint = nullptr;
-    QLabel* m_subLabel = nullptr;
-    QRadioButton* m_noSub = nullptr;
-    QRadioButton* m_yesSub = nullptr;
+    SourceFolderGroup* m_source = nullptr;
     DestinationGroup* m_destination = nullptr;
     NamePatternGroup* m_pattern = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
     ErrorReporter m_report = ShowErrorBox;
-    FolderBrowser m_browse = BrowseForFolder;
 };
 
 }  // namespace sw

@@ -3,19 +3,13 @@
 #include "base/Language.h"
 #include "gui/DestinationGroup.h"
 #include "gui/NamePatternGroup.h"
+#include "gui/SourceFolderGroup.h"
 #include "naming/DestinationRule.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace sw {
@@ -26,56 +20,22 @@ FormSetWatch::FormSetWatch(QWidget* parent) : QDialog(parent)
     bold.setBold(true);
     setFont(bold);
 
-    m_sourceLabel = new QLabel(this);
-    m_source = MakeFreeTextBox(this);
-    m_sourceBrowse = new QToolButton(this);
-    m_sourceBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    m_filtersLabel = new QLabel(this);
-    m_filters = MakeFreeTextBox(this);
-    m_excludeLabel = new QLabel(this);
-    m_exclude = MakeFreeTextBox(this);
-    m_subLabel = new QLabel(this);
-    m_noSub = new QRadioButton(this);
-    m_yesSub = new QRadioButton(this);
-    auto* subGroup = new QButtonGroup(this);
-    subGroup->addButton(m_noSub);
-    subGroup->addButton(m_yesSub);
-    m_noSub->setChecked(true);
+    m_source = new SourceFolderGroup(SourceFolderGroup::Kind::WatchEditor, this);
     m_formatLabel = new QLabel(this);
     m_format = new QComboBox(this);
     m_destination = new DestinationGroup(DestinationGroup::Kind::WatchEditor, this);
     m_pattern = new NamePatternGroup(this);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(m_sourceLabel, 0, 0);
-    grid->addWidget(m_source, 0, 1);
-    grid->addWidget(m_sourceBrowse, 0, 2);
-    grid->addWidget(m_filtersLabel, 1, 0);
-    grid->addWidget(m_filters, 1, 1, 1, 2);
-    grid->addWidget(m_excludeLabel, 2, 0, 1, 3);
-    grid->addWidget(m_exclude, 3, 0, 1, 3);
-    auto* sub = new QHBoxLayout;
-    sub->addWidget(m_noSub);
-    sub->addWidget(m_yesSub);
-    sub->addStretch();
-    grid->addWidget(m_subLabel, 4, 0);
-    grid->addLayout(sub, 4, 1, 1, 2);
-    grid->addWidget(m_formatLabel, 5, 0);
-    grid->addWidget(m_format, 5, 1, 1, 2);
-    grid->setColumnStretch(1, 1);
+    m_source->addRow(m_formatLabel, m_format);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addWidget(m_source);
     layout->addWidget(m_destination);
     layout->addWidget(m_pattern);
     layout->addStretch();
     layout->addWidget(m_buttons);
 
-    setFileTypes(HostFileTypes());
-    for (QComboBox* box : {m_source, m_filters, m_exclude})
-        RememberTextOnFocus(box);
-    connect(m_sourceBrowse, &QToolButton::clicked, this, [this] { BrowseInto(m_source->lineEdit(), m_browse, this); });
     connect(m_buttons, &QDialogButtonBox::accepted, this, &FormSetWatch::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &FormSetWatch::reject);
     m_pattern->attachHelpTo(this);
@@ -86,14 +46,7 @@ FormSetWatch::FormSetWatch(QWidget* parent) : QDialog(parent)
 void FormSetWatch::retranslate()
 {
     setWindowTitle(m_mode == Mode::Add ? Tr("Add Watch") : Tr("Edit Watch"));
-    m_sourceLabel->setText(Tr("Source File Path:"));
-    m_sourceBrowse->setToolTip(Tr("Browse for the folder to watch"));
-    m_filtersLabel->setText(Tr("Source File Filters:"));
-    m_excludeLabel->setText(Tr("Exclude Words In File Name Or File Path:"));
-    m_exclude->setToolTip(ExcludeWordsHint());
-    m_subLabel->setText(Tr("Include Sub-folder:"));
-    m_noSub->setText(Tr("No"));
-    m_yesSub->setText(Tr("Yes"));
+    m_source->retranslate();
     m_formatLabel->setText(Tr("Destination File Format:"));
     m_buttons->button(QDialogButtonBox::Ok)->setText(Tr("OK"));
     m_buttons->button(QDialogButtonBox::Cancel)->setText(Tr("Cancel"));
@@ -109,56 +62,61 @@ void FormSetWatch::setMode(Mode mode)
 
 void FormSetWatch::setFolderBrowser(FolderBrowser browse)
 {
-    m_browse = browse;
+    m_source->setFolderBrowser(browse);
     m_destination->setFolderBrowser(std::move(browse));
 }
 
 QString FormSetWatch::sourcePath() const
 {
-    return m_source->currentText();
+    return m_source->sourcePath();
 }
 
 void FormSetWatch::setSourcePath(const QString& path)
 {
-    m_source->setCurrentText(path);
+    m_source->setSourcePath(path);
 }
 
 QString FormSetWatch::filters() const
 {
-    return m_filters->currentText();
+    return m_source->filters();
 }
 
 void FormSetWatch::setFilters(const QString& filters)
 {
-    m_filters->setCurrentText(filters);
+    m_source->setFilters(filters);
 }
 
 QString FormSetWatch::excludeWords() const
 {
-    return m_exclude->currentText();
+    return m_source->excludeWords();
 }
 
 void FormSetWatch::setExcludeWords(const QString& words)
 {
-    m_exclude->setCurrentText(words);
+    m_source->setExcludeWords(words);
 }
 
 QString FormSetWatch::subFolderText() const
 {
-    return m_noSub->isChecked() ? QStringLiteral("No") : QStringLiteral("Yes");
+    return includeSubFolders() ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
 void FormSetWatch::setSubFolderText(const QString& text)
 {
-    const bool no = text == QLatin1String("No");
-    m_noSub->setChecked(no);
-    m_yesSub->setChecked(!no);
+    m_source->setIncludeSubFolders(text != QLatin1String("No"));
 }
 
 bool FormSetWatch::includeSubFolders() const
 {
-    return !m_noSub->isChecked();
+    return m_source->includeSubFolders();
 }
+
+QComboBox* FormSetWatch::sourcePathBox() const { return m_source->sourcePathBox(); }
+QToolButton* FormSetWatch::sourceBrowseButton() const { return m_source->sourceBrowseButton(); }
+QComboBox* FormSetWatch::filterBox() const { return m_source->filterBox(); }
+QComboBox* FormSetWatch::excludeWordsBox() const { return m_source->excludeWordsBox(); }
+QRadioButton* FormSetWatch::noSubRadio() const { return m_source->noSubRadio(); }
+QRadioButton* FormSetWatch::yesSubRadio() const { return m_source->yesSubRadio(); }
 
 QString FormSetWatch::ruleText() const
 {
@@ -196,9 +154,7 @@ QString FormSetWatch::destFormatText() const
 
 void FormSetWatch::setFileTypes(const QStringList& types)
 {
-    m_filters->clear();
-    m_filters->addItems(types);
-    m_filters->setCurrentIndex(types.isEmpty() ? -1 : 0);
+    m_source->setFileTypes(types);
 }
 
 void FormSetWatch::accept()
@@ -220,7 +176,7 @@ void FormSetWatch::showEvent(QShowEvent* event)
 {
     retranslate();
     QDialog::showEvent(event);
-    m_source->setFocus();
+    sourcePathBox()->setFocus();
 }
 
 }  // namespace sw

@@ -13,6 +13,7 @@ namespace sw {
 
 class DestinationGroup;
 class NamePatternGroup;
+class SourceFolderGroup;
 
 // The watch editor: the folder to watch, its filters, exclude words and
 // sub-folder choice, the destination format, and where and how converted
@@ -52,12 +53,12 @@ public:
     // The entries of the filter box; the first one is selected.
     void setFileTypes(const QStringList& types);
 
-    QComboBox* sourcePathBox() const { return m_source; }
-    QToolButton* sourceBrowseButton() const { return m_sourceBrowse; }
-    QComboBox* filterBox() const { return m_filters; }
-    QComboBox* excludeWordsBox() const { return m_exclude; }
-    QRadioButton* noSubRadio() const { return m_noSub; }
-    QRadioButton* yesSubRadio() const { return m_yesSub; }
+    QComboBox* sourcePathBox() const;
+    QToolButton* sourceBrowseButton() const;
+    QComboBox* filterBox() const;
+    QComboBox* excludeWordsBox() const;
+    QRadioButton* noSubRadio() const;
+    QRadioButton* yesSubRadio() const;
     QComboBox* formatBox() const { return m_format; }
     DestinationGroup* destination() const { return m_destination; }
     NamePatternGroup* namePattern() const { return m_pattern; }
@@ -76,23 +77,13 @@ protected:
 
 private:
     Mode m_mode = Mode::Add;
-    QLabel* m_sourceLabel = nullptr;
-    QComboBox* m_source = nullptr;
-    QToolButton* m_sourceBrowse = nullptr;
-    QLabel* m_filtersLabel = nullptr;
-    QComboBox* m_filters = nullptr;
-    QLabel* m_excludeLabel = nullptr;
-    QComboBox* m_exclude = nullptr;
-    QLabel* m_subLabel = nullptr;
-    QRadioButton* m_noSub = nullptr;
-    QRadioButton* m_yesSub = nullptr;
+    SourceFolderGroup* m_source = nullptr;
     QLabel* m_formatLabel = nullptr;
     QComboBox* m_format = nullptr;
     DestinationGroup* m_destination = nullptr;
     NamePatternGroup* m_pattern = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
     ErrorReporter m_report = ShowErrorBox;
-    FolderBrowser m_browse = BrowseForFolder;
 };
 
 }  // namespace sw
