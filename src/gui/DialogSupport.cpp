@@ -3,10 +3,14 @@
 #include "base/Language.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace sw {
 
@@ -82,6 +86,28 @@ void BrowseInto(QLineEdit* field, const FolderBrowser& browse, QWidget* dialog)
         field->setText(chosen);
     dialog->activateWindow();
     field->setFocus();
+}
+
+QDialogButtonBox* StackWithOkCancel(QDialog* dialog, std::initializer_list<QWidget*> groups)
+{
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    dialog->setFont(bold);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(dialog);
+    for (QWidget* group : groups)
+        layout->addWidget(group);
+    layout->addStretch();
+    layout->addWidget(buttons);
+    return buttons;
+}
+
+void RetranslateOkCancel(QDialogButtonBox* buttons)
+{
+    buttons->button(QDialogButtonBox::Ok)->setText(Tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Tr("Cancel"));
 }
 
 }  // namespace sw

@@ -3,8 +3,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 class QComboBox;
+class QDialog;
+class QDialogButtonBox;
 class QLineEdit;
 class QWidget;
 
@@ -40,5 +43,10 @@ void RememberTextOnFocus(QComboBox* box);
 // Replaces the text only when the browser gave a folder; the dialog then
 // takes the focus back.
 void BrowseInto(QLineEdit* field, const FolderBrowser& browse, QWidget* dialog);
+
+// The folder dialogs' frame: bold text, the groups stacked, and OK and
+// Cancel at the bottom, which accept or reject the dialog.
+QDialogButtonBox* StackWithOkCancel(QDialog* dialog, std::initializer_list<QWidget*> groups);
+void RetranslateOkCancel(QDialogButtonBox* buttons);
 
 }  // namespace sw

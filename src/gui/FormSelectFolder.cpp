@@ -7,34 +7,16 @@
 #include "naming/DestinationRule.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace sw {
 
 FormSelectFolder::FormSelectFolder(QWidget* parent) : QDialog(parent)
 {
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
-
     m_source = new SourceFolderGroup(SourceFolderGroup::Kind::AddFolders, this);
     m_destination = new DestinationGroup(DestinationGroup::Kind::AddFolders, this);
     m_pattern = new NamePatternGroup(this);
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons = StackWithOkCancel(this, {m_source, m_destination, m_pattern});
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_source);
-    layout->addWidget(m_destination);
-    layout->addWidget(m_pattern);
-    layout->addStretch();
-    layout->addWidget(m_buttons);
-
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &FormSelectFolder::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &FormSelectFolder::reject);
     m_pattern->attachHelpTo(this);
     resize(616, 410);
     retranslate();
@@ -44,8 +26,7 @@ void FormSelectFolder::retranslate()
 {
     setWindowTitle(Tr("Add Sub-Folders"));
     m_source->retranslate();
-    m_buttons->button(QDialogButtonBox::Ok)->setText(Tr("OK"));
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(Tr("Cancel"));
+    RetranslateOkCancel(m_buttons);
     m_destination->retranslate();
     m_pattern->retranslate();
 }
@@ -81,12 +62,6 @@ bool FormSelectFolder::includeSubFolders() const
     return m_source->includeSubFolders();
 }
 
-QComboBox* FormSelectFolder::sourcePathBox() const { return m_source->sourcePathBox(); }
-QToolButton* FormSelectFolder::sourceBrowseButton() const { return m_source->sourceBrowseButton(); }
-QComboBox* FormSelectFolder::filterBox() const { return m_source->filterBox(); }
-QComboBox* FormSelectFolder::excludeWordsBox() const { return m_source->excludeWordsBox(); }
-QRadioButton* FormSelectFolder::noSubRadio() const { return m_source->noSubRadio(); }
-QRadioButton* FormSelectFolder::yesSubRadio() const { return m_source->yesSubRadio(); }
 
 QString FormSelectFolder::ruleText() const
 {
@@ -113,7 +88,7 @@ void FormSelectFolder::showEvent(QShowEvent* event)
 {
     retranslate();
     QDialog::showEvent(event);
-    sourcePathBox()->setFocus();
+    m_source->sourcePathBox()->setFocus();
 }
 
 }  // namespace sw

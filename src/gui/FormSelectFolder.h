@@ -3,10 +3,7 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QDialogButtonBox;
-class QRadioButton;
-class QToolButton;
 
 namespace sw {
 
@@ -32,12 +29,7 @@ public:
     // The entries of the filter box; the first one is selected.
     void setFileTypes(const QStringList& types);
 
-    QComboBox* sourcePathBox() const;
-    QToolButton* sourceBrowseButton() const;
-    QComboBox* filterBox() const;
-    QComboBox* excludeWordsBox() const;
-    QRadioButton* noSubRadio() const;
-    QRadioButton* yesSubRadio() const;
+    SourceFolderGroup* source() const { return m_source; }
     DestinationGroup* destination() const { return m_destination; }
     NamePatternGroup* namePattern() const { return m_pattern; }
     QDialogButtonBox* buttons() const { return m_buttons; }

@@ -4,28 +4,13 @@
 #include "gui/DestinationGroup.h"
 #include "gui/NamePatternGroup.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 namespace sw {
 
 FormSetDestPath::FormSetDestPath(QWidget* parent) : QDialog(parent)
 {
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
     m_destination = new DestinationGroup(DestinationGroup::Kind::SetDestination, this);
     m_pattern = new NamePatternGroup(this);
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &FormSetDestPath::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &FormSetDestPath::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_destination);
-    layout->addWidget(m_pattern);
-    layout->addStretch();
-    layout->addWidget(m_buttons);
+    m_buttons = StackWithOkCancel(this, {m_destination, m_pattern});
     m_pattern->attachHelpTo(this);
     resize(616, 262);
     retranslate();
@@ -34,8 +19,7 @@ FormSetDestPath::FormSetDestPath(QWidget* parent) : QDialog(parent)
 void FormSetDestPath::retranslate()
 {
     setWindowTitle(Tr("Set Destination File Path"));
-    m_buttons->button(QDialogButtonBox::Ok)->setText(Tr("OK"));
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(Tr("Cancel"));
+    RetranslateOkCancel(m_buttons);
     m_destination->retranslate();
     m_pattern->retranslate();
 }

@@ -7,37 +7,20 @@
 #include "naming/DestinationRule.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace sw {
 
 FormSetWatch::FormSetWatch(QWidget* parent) : QDialog(parent)
 {
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
-
     m_source = new SourceFolderGroup(SourceFolderGroup::Kind::WatchEditor, this);
     m_formatLabel = new QLabel(this);
     m_format = new QComboBox(this);
     m_destination = new DestinationGroup(DestinationGroup::Kind::WatchEditor, this);
     m_pattern = new NamePatternGroup(this);
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-
     m_source->addRow(m_formatLabel, m_format);
+    m_buttons = StackWithOkCancel(this, {m_source, m_destination, m_pattern});
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_source);
-    layout->addWidget(m_destination);
-    layout->addWidget(m_pattern);
-    layout->addStretch();
-    layout->addWidget(m_buttons);
-
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &FormSetWatch::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &FormSetWatch::reject);
     m_pattern->attachHelpTo(this);
     resize(615, 408);
     retranslate();
@@ -48,8 +31,7 @@ void FormSetWatch::retranslate()
     setWindowTitle(m_mode == Mode::Add ? Tr("Add Watch") : Tr("Edit Watch"));
     m_source->retranslate();
     m_formatLabel->setText(Tr("Destination File Format:"));
-    m_buttons->button(QDialogButtonBox::Ok)->setText(Tr("OK"));
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(Tr("Cancel"));
+    RetranslateOkCancel(m_buttons);
     m_destination->retranslate();
     m_pattern->retranslate();
 }
@@ -111,12 +93,6 @@ bool FormSetWatch::includeSubFolders() const
     return m_source->includeSubFolders();
 }
 
-QComboBox* FormSetWatch::sourcePathBox() const { return m_source->sourcePathBox(); }
-QToolButton* FormSetWatch::sourceBrowseButton() const { return m_source->sourceBrowseButton(); }
-QComboBox* FormSetWatch::filterBox() const { return m_source->filterBox(); }
-QComboBox* FormSetWatch::excludeWordsBox() const { return m_source->excludeWordsBox(); }
-QRadioButton* FormSetWatch::noSubRadio() const { return m_source->noSubRadio(); }
-QRadioButton* FormSetWatch::yesSubRadio() const { return m_source->yesSubRadio(); }
 
 QString FormSetWatch::ruleText() const
 {
@@ -176,7 +152,7 @@ void FormSetWatch::showEvent(QShowEvent* event)
 {
     retranslate();
     QDialog::showEvent(event);
-    sourcePathBox()->setFocus();
+    m_source->sourcePathBox()->setFocus();
 }
 
 }  // namespace sw

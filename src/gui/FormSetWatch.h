@@ -6,8 +6,6 @@
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
-class QRadioButton;
-class QToolButton;
 
 namespace sw {
 
@@ -53,12 +51,7 @@ public:
     // The entries of the filter box; the first one is selected.
     void setFileTypes(const QStringList& types);
 
-    QComboBox* sourcePathBox() const;
-    QToolButton* sourceBrowseButton() const;
-    QComboBox* filterBox() const;
-    QComboBox* excludeWordsBox() const;
-    QRadioButton* noSubRadio() const;
-    QRadioButton* yesSubRadio() const;
+    SourceFolderGroup* source() const { return m_source; }
     QComboBox* formatBox() const { return m_format; }
     DestinationGroup* destination() const { return m_destination; }
     NamePatternGroup* namePattern() const { return m_pattern; }

@@ -11,6 +11,7 @@
 #include "gui/FormSelectFolder.h"
 #include "gui/FormSetDestPath.h"
 #include "gui/ManualListModel.h"
+#include "gui/SourceFolderGroup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -534,7 +535,7 @@ bool ManualTab::askFolder(FolderAnswer& answer, const QString& folder)
 {
     FormSelectFolder* dialog = folderDialog();
     if (!folder.isEmpty())
-        dialog->sourcePathBox()->setCurrentText(folder);
+        dialog->source()->setSourcePath(folder);
     if (dialog->exec() != QDialog::Accepted)
         return false;
     answer.source = dialog->sourcePath();

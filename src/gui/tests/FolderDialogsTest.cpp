@@ -2,6 +2,7 @@
 #include "gui/FormSelectFolder.h"
 #include "gui/FormSetDestPath.h"
 #include "gui/NamePatternGroup.h"
+#include "gui/SourceFolderGroup.h"
 #include "gui/tests/GuiApp.h"
 
 #include <QCheckBox>
@@ -123,7 +124,7 @@ TEST(FolderDialogs, AddFoldersOkRunsEveryCheck)
         Messages messages;
         dialog.setErrorReporter(messages.reporter());
         dialog.open();
-        ClearAndType(dialog.sourcePathBox(), c.source);
+        ClearAndType(dialog.source()->sourcePathBox(), c.source);
         DestinationGroup* dest = dialog.destination();
         dest->setFolder(c.folder);
         dest->sameTreeBox()->setChecked(c.sameTree);
@@ -145,10 +146,10 @@ TEST(FolderDialogs, AddFoldersGivesItsFieldsAndKeepsThemForTheNextUse)
     EXPECT_EQ(dialog.filters(), QStringLiteral("*.ppt;*.pptx;*.pps"));
     EXPECT_FALSE(dialog.includeSubFolders());
     dialog.open();
-    ClearAndType(dialog.sourcePathBox(), "/data/talks");
-    ClearAndType(dialog.filterBox(), "*.pptx");
-    ClearAndType(dialog.excludeWordsBox(), "old;backup");
-    Click(dialog.yesSubRadio());
+    ClearAndType(dialog.source()->sourcePathBox(), "/data/talks");
+    ClearAndType(dialog.source()->filterBox(), "*.pptx");
+    ClearAndType(dialog.source()->excludeWordsBox(), "old;backup");
+    Click(dialog.source()->yesSubRadio());
     dialog.destination()->setFolder("/out");
     Click(dialog.destination()->specifiedPathRadio());
     ClickOk(dialog.buttons());
@@ -161,7 +162,7 @@ TEST(FolderDialogs, AddFoldersGivesItsFieldsAndKeepsThemForTheNextUse)
     EXPECT_TRUE(dialog.includeSubFolders());
     EXPECT_EQ(dialog.ruleText(), QStringLiteral("/out"));
     // Shown again: the source box has the focus and remembers its text.
-    EXPECT_EQ(dialog.sourcePathBox()->itemText(0), QStringLiteral("/data/talks"));
+    EXPECT_EQ(dialog.source()->sourcePathBox()->itemText(0), QStringLiteral("/data/talks"));
     Click(dialog.buttons()->button(QDialogButtonBox::Cancel));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
@@ -280,12 +281,12 @@ TEST(FolderDialogs, BrowseReplacesTheFieldOnlyWhenAFolderWasChosen)
         return answer;
     });
     dialog.show();
-    ClearAndType(dialog.sourcePathBox(), "/start");
-    Click(dialog.sourceBrowseButton());
+    ClearAndType(dialog.source()->sourcePathBox(), "/start");
+    Click(dialog.source()->sourceBrowseButton());
     EXPECT_EQ(startedAt, QStringLiteral("/start"));
     EXPECT_EQ(dialog.sourcePath(), QStringLiteral("/picked"));
     answer.clear();
-    Click(dialog.sourceBrowseButton());
+    Click(dialog.source()->sourceBrowseButton());
     EXPECT_EQ(dialog.sourcePath(), QStringLiteral("/picked"));
 
     answer = "/dest";
@@ -299,21 +300,21 @@ TEST(FolderDialogs, FocusedBoxRemembersItsTextOnce)
     FormSelectFolder dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QComboBox* words = dialog.excludeWordsBox();
+    QComboBox* words = dialog.source()->excludeWordsBox();
     words->setFocus();
     ClearAndType(words, "old;backup");
-    dialog.sourcePathBox()->setFocus();
+    dialog.source()->sourcePathBox()->setFocus();
     EXPECT_EQ(words->count(), 0);
     words->setFocus();
     ASSERT_EQ(words->count(), 1);
     EXPECT_EQ(words->itemText(0), QStringLiteral("old;backup"));
     EXPECT_EQ(words->currentText(), QStringLiteral("old;backup"));
-    dialog.sourcePathBox()->setFocus();
+    dialog.source()->sourcePathBox()->setFocus();
     words->setFocus();
     EXPECT_EQ(words->count(), 1);
     // A second text goes first.
     ClearAndType(words, "draft");
-    dialog.sourcePathBox()->setFocus();
+    dialog.source()->sourcePathBox()->setFocus();
     words->setFocus();
     EXPECT_EQ(words->itemText(0), QStringLiteral("draft"));
     EXPECT_EQ(words->currentText(), QStringLiteral("draft"));

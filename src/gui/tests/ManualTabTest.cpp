@@ -4,6 +4,7 @@
 #include "gui/FormSetDestPath.h"
 #include "gui/ManualListModel.h"
 #include "gui/ManualTab.h"
+#include "gui/SourceFolderGroup.h"
 #include "gui/tests/GuiTestSupport.h"
 
 #include <QApplication>
@@ -139,10 +140,10 @@ TEST_F(ManualTabTest, AddFoldersStoresTheFileTypesAsLinesOfTheMask)
     const QString folder = Work("talks");
     QDir().mkpath(folder);
     answers.folder = [&](FormSelectFolder* dialog) {
-        dialog->sourcePathBox()->setCurrentText(folder);
-        dialog->filterBox()->setCurrentText("*.ppt;*.pptx");
-        dialog->excludeWordsBox()->setCurrentText("old");
-        dialog->yesSubRadio()->setChecked(true);
+        dialog->source()->sourcePathBox()->setCurrentText(folder);
+        dialog->source()->filterBox()->setCurrentText("*.ppt;*.pptx");
+        dialog->source()->excludeWordsBox()->setCurrentText("old");
+        dialog->source()->yesSubRadio()->setChecked(true);
         return true;
     };
     tab->addFolders();
@@ -164,7 +165,7 @@ TEST_F(ManualTabTest, ADropOfTwoFoldersAndAFileShowsEachDialogOnce)
     QString prefilled;
     answers.folder = [&](FormSelectFolder* dialog) {
         prefilled = dialog->sourcePath();
-        dialog->filterBox()->setCurrentText("*.ppt;*.pps");
+        dialog->source()->filterBox()->setCurrentText("*.ppt;*.pps");
         return true;
     };
     Drop({first, file, second});

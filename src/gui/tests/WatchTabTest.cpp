@@ -2,6 +2,7 @@
 #include "gui/DestinationGroup.h"
 #include "gui/FormSetWatch.h"
 #include "gui/NamePatternGroup.h"
+#include "gui/SourceFolderGroup.h"
 #include "gui/WatchListModel.h"
 #include "gui/WatchTab.h"
 #include "gui/tests/GuiApp.h"
@@ -218,7 +219,7 @@ TEST_F(WatchTabTest, EditWatchFillsTheEditorFromTheRow)
         EXPECT_EQ(editor->sourcePath(), "/a");
         EXPECT_EQ(editor->filters(), "*.pptx");
         EXPECT_EQ(editor->excludeWords(), "old;backup");
-        EXPECT_TRUE(editor->yesSubRadio()->isChecked());
+        EXPECT_TRUE(editor->source()->yesSubRadio()->isChecked());
         EXPECT_EQ(editor->destFormatText(), kPng);
         DestinationGroup* dest = editor->destination();
         EXPECT_TRUE(dest->specifiedPathRadio()->isChecked());
@@ -244,7 +245,7 @@ TEST_F(WatchTabTest, EditWatchFillsTheEditorFromTheRow)
         EXPECT_FALSE(dest->sameTreeBox()->isEnabled());
         EXPECT_FALSE(dest->browseButton()->isEnabled());
         EXPECT_EQ(editor->namePattern()->pattern(), "mmddyy*");
-        EXPECT_TRUE(editor->noSubRadio()->isChecked());
+        EXPECT_TRUE(editor->source()->noSubRadio()->isChecked());
         ClickOk(editor->buttons());
     });
     tab.editWatch();
@@ -327,9 +328,9 @@ TEST_F(WatchTabTest, AddedWatchConvertsAFileDroppedIntoItsFolder)
     tab.show();
     FormSetWatch* editor = tab.watchEditor();
     WhenShown(editor, [&] {
-        QTest::keyClicks(editor->sourcePathBox()->lineEdit(), in);
-        editor->filterBox()->lineEdit()->clear();
-        QTest::keyClicks(editor->filterBox()->lineEdit(), "*.ps");
+        QTest::keyClicks(editor->source()->sourcePathBox()->lineEdit(), in);
+        editor->source()->filterBox()->lineEdit()->clear();
+        QTest::keyClicks(editor->source()->filterBox()->lineEdit(), "*.ps");
         editor->selectDestFormat(kPdf);
         Click(editor->destination()->specifiedPathRadio());
         QTest::keyClicks(editor->destination()->folderField(), out);

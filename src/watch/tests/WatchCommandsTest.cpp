@@ -50,6 +50,15 @@ protected:
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
+    // The watch service, its standard output collected as it comes.
+    void StartService(QProcess& service, QString& output)
+    {
+        service.setProcessEnvironment(Env());
+        QObject::connect(&service, &QProcess::readyReadStandardOutput,
+                         [&] { output += QString::fromUtf8(service.readAllStandardOutput()); });
+        service.start(SLIDEWRIGHT_BINARY, {"--watch"});
+    }
+
     QString WatcherIni() const
     {
         QFile f(m_home + "/watcher.ini");
@@ -118,11 +127,8 @@ TEST_F(WatchCommandsTest, ServiceConvertsArrivalsUntilSigterm)
     ASSERT_EQ(Run({"--add-watch", in, out, "*.pdf", "-6", "--subfolders"}).code, 0);
 
     QProcess service;
-    service.setProcessEnvironment(Env());
-    service.start(SLIDEWRIGHT_BINARY, {"--watch"});
     QString stdoutText;
-    QObject::connect(&service, &QProcess::readyReadStandardOutput,
-                     [&] { stdoutText += QString::fromUtf8(service.readAllStandardOutput()); });
+    StartService(service, stdoutText);
     ASSERT_TRUE(WaitUntil([&] { return stdoutText.contains("Watching " + in); }, 15000)) << stdoutText.toStdString();
 
     const QByteArray pdf = SmallPdf();
@@ -162,11 +168,8 @@ TEST_F(WatchCommandsTest, ServicePollsWhenSetIniSaysSo)
     ASSERT_EQ(Run({"--add-watch", in, out, "*.pdf", "-6", "--subfolders"}).code, 0);
 
     QProcess service;
-    service.setProcessEnvironment(Env());
-    service.start(SLIDEWRIGHT_BINARY, {"--watch"});
     QString stdoutText;
-    QObject::connect(&service, &QProcess::readyReadStandardOutput,
-                     [&] { stdoutText += QString::fromUtf8(service.readAllStandardOutput()); });
+    StartService(service, stdoutText);
     ASSERT_TRUE(WaitUntil([&] { return stdoutText.contains("Watching " + in); }, 15000)) << stdoutText.toStdString();
     EXPECT_TRUE(stdoutText.contains("Watching " + in + " by polling every 0.2 s (Watch Polling = always)"))
         << stdoutText.toStdString();
@@ -223,11 +226,8 @@ TEST_F(WatchCommandsTest, RowSettingsApplyToTheirRowOnly)
     EXPECT_EQ(WatcherIni(), ini);
 
     QProcess service;
-    service.setProcessEnvironment(Env());
-    service.start(SLIDEWRIGHT_BINARY, {"--watch"});
     QString stdoutText;
-    QObject::connect(&service, &QProcess::readyReadStandardOutput,
-                     [&] { stdoutText += QString::fromUtf8(service.readAllStandardOutput()); });
+    StartService(service, stdoutText);
     ASSERT_TRUE(WaitUntil([&] { return stdoutText.count("Watching ") >= 2; }, 15000)) << stdoutText.toStdString();
     Touch(sharp + "/page.pdf", SmallPdf());
     Touch(plain + "/page.pdf", SmallPdf());
