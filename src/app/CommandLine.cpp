@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "base/Language.h"
 #include "base/OptionBlock.h"
+#include "base/PasswordFile.h"
 #include "gspipe/SettingNames.h"
 #include "naming/DestinationRule.h"
 
@@ -241,35 +242,19 @@ bool ApplyArgument(CommandLineRequest& r, const FormatCatalogue& catalogue, cons
     return true;
 }
 
-
-// The first line, without its line end; the password never reaches a log.
-QString FirstLine(QFile& file)
-{
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
-
 // The open password from "--password-file" or "--password-stdin". Empty on
 // success, else the error line.
 QString ReadPassword(const CommandLineRequest& r, QString& password)
 {
-    QFile file;
     if (r.passwordFromStdin) {
+        QFile file;
         if (!file.open(stdin, QIODevice::ReadOnly))
             return TrFormat("Error, Cann't read the password from standard input, error reason is %s",
                             {file.errorString()});
         password = FirstLine(file);
         return password.isEmpty() ? Tr("Error, Standard input holds no password!") : QString();
     }
-    file.setFileName(r.passwordFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return TrFormat("Error, Cann't read the password file %s, error reason is %s",
-                        {r.passwordFile, file.errorString()});
-    password = FirstLine(file);
-    return password.isEmpty() ? TrFormat("Error, The password file %s holds no password!", {r.passwordFile})
-                              : QString();
+    return ReadPasswordFile(r.passwordFile, password);
 }
 
 // A PDF password of "--set": the first line of a file, or of standard

@@ -2,9 +2,9 @@
 
 #include "base/Language.h"
 #include "base/OptionBlock.h"
+#include "base/PasswordFile.h"
 #include "gspipe/GhostscriptArgs.h"
 
-#include <QFile>
 #include <QHash>
 
 namespace sw {
@@ -16,19 +16,6 @@ const QByteArray kVersion = QByteArrayLiteral("1");
 QByteArray Utf8(const QString& text)
 {
     return text.toUtf8();
-}
-
-// The first line of a password file, without its line end.
-QString ReadSecretFile(const QString& path, QString& secret)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return TrFormat("Error, Cann't read the password file %s, error reason is %s", {path, file.errorString()});
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    secret = QString::fromUtf8(line);
-    return secret.isEmpty() ? TrFormat("Error, The password file %s holds no password!", {path}) : QString();
 }
 
 // Appends a word to the "ghostscript=" entry; false when there is none.
@@ -50,7 +37,7 @@ QString AddPdfPassword(QString& options, const QString& file, const QString& swi
     if (file.isEmpty())
         return {};
     QString secret;
-    const QString error = ReadSecretFile(file, secret);
+    const QString error = ReadPasswordFile(file, secret);
     if (error.isEmpty())
         AddGhostscriptWord(options, switchName + secret);
     return error;
@@ -120,7 +107,7 @@ QString MakeConversionJob(const RedisJob& job, ConversionJob& conversion)
     conversion = ConversionJob{job.source, job.destination, job.formatCode, job.options, false};
     if (!job.passwordFile.isEmpty()) {
         QString password;
-        const QString error = ReadSecretFile(job.passwordFile, password);
+        const QString error = ReadPasswordFile(job.passwordFile, password);
         if (!error.isEmpty())
             return error;
         // The first entry of its key wins, so it goes in front.

@@ -6,13 +6,9 @@
 #include "base/Shutdown.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QSysInfo>
 
 #include <algorithm>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace sw {
 
@@ -41,40 +37,6 @@ int OutputPages(const QString& destination)
     if (outputs.size() == 1 && IsPdf(outputs.first()))
         return PdfPageCount(outputs.first());
     return outputs.isEmpty() ? -1 : int(outputs.size());
-}
-
-// SIGTERM and SIGINT reach the worker through a socket pair: the first
-// lets the running jobs finish, which the engine's own shutdown flag would
-// cut short.
-int g_signalPipe[2] = {-1, -1};
-
-void OnStopSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
-}
-
-void InstallStopSignals(RedisWorker& worker)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &worker);
-    QObject::connect(notifier, &QSocketNotifier::activated, &worker, [&worker, count = 0]() mutable {
-        // Signals that came while the loop was busy arrive together.
-        char buffer[16];
-        const ssize_t n = ::read(g_signalPipe[0], buffer, sizeof buffer);
-        count += int(std::max<ssize_t>(n, 0));
-        if (count >= 1)
-            worker.Stop();
-        if (count >= 2)
-            RequestShutdown();  // ends the running conversions as well
-    });
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace
@@ -353,7 +315,10 @@ void RedisWorker::FinishIfDone()
 int RunRedisWorker(AppContext& ctx, const RedisUrl& url)
 {
     RedisWorker worker(ctx, url);
-    InstallStopSignals(worker);
+    // A stop lets the running jobs finish; the engine's shutdown flag, set
+    // by a second signal, would cut them short.
+    InstallGracefulStopSignalHandlers();
+    QObject::connect(ShutdownNotifier::instance(), &ShutdownNotifier::stopRequested, &worker, &RedisWorker::Stop);
     QObject::connect(&worker, &RedisWorker::finished, QCoreApplication::instance(), &QCoreApplication::quit,
                      Qt::QueuedConnection);
     worker.Start();

@@ -13,11 +13,15 @@ namespace {
 
 std::atomic<bool> g_shutdown{false};
 std::atomic<int> g_signal{0};
+std::atomic<int> g_signalCount{0};
+std::atomic<bool> g_graceful{false};
 int g_pipe[2] = {-1, -1};
 
 void OnSignal(int sig)
 {
-    g_shutdown.store(true);
+    // A graceful process lets its running work finish on the first signal.
+    if (g_signalCount.fetch_add(1) + 1 >= (g_graceful.load() ? 2 : 1))
+        g_shutdown.store(true);
     g_signal.store(sig);
     if (g_pipe[1] >= 0) {
         const char c = 1;
@@ -57,9 +61,13 @@ void InstallShutdownSignalHandlers()
         return;
     auto* sn = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, ShutdownNotifier::instance());
     QObject::connect(sn, &QSocketNotifier::activated, [] {
+        // Signals that came while the loop was busy arrive together.
         char buf[16];
         [[maybe_unused]] ssize_t n = ::read(g_pipe[0], buf, sizeof buf);
-        emit ShutdownNotifier::instance()->requested();
+        if (g_graceful.load())
+            emit ShutdownNotifier::instance()->stopRequested();
+        if (g_shutdown.load())
+            emit ShutdownNotifier::instance()->requested();
     });
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
@@ -67,6 +75,12 @@ void InstallShutdownSignalHandlers()
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+void InstallGracefulStopSignalHandlers()
+{
+    g_graceful.store(true);
+    InstallShutdownSignalHandlers();
 }
 
 }  // namespace sw

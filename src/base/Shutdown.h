@@ -11,6 +11,10 @@ void RequestShutdown();
 // Routes SIGINT and SIGTERM into RequestShutdown() and into the notifier's
 // signal on the main thread. Call once, after the QCoreApplication exists.
 void InstallShutdownSignalHandlers();
+// The same for a process that finishes its running work when asked to stop:
+// the first SIGINT or SIGTERM only emits stopRequested(), a second one is a
+// shutdown.
+void InstallGracefulStopSignalHandlers();
 
 // Emits requested() on the thread that owns it (the main thread) when a
 // shutdown is requested, so event loops waiting on a child process wake up.
@@ -22,6 +26,7 @@ public:
     static int signalNumber();
 signals:
     void requested();
+    void stopRequested();
 };
 
 }  // namespace sw

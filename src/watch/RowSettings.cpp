@@ -1,9 +1,8 @@
 #include "watch/RowSettings.h"
 
 #include "base/Language.h"
+#include "base/PasswordFile.h"
 #include "gspipe/SettingNames.h"
-
-#include <QFile>
 
 namespace sw {
 
@@ -13,14 +12,7 @@ QString ReadSecretFile(const QString& source, QString& secret)
 {
     if (source == QLatin1String("-"))
         return Tr("Error, a watch has no standard input: give the password as @FILE!");
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return TrFormat("Error, Cann't read the password file %s, error reason is %s", {source, file.errorString()});
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    secret = QString::fromUtf8(line);
-    return secret.isEmpty() ? TrFormat("Error, The password file %s holds no password!", {source}) : QString();
+    return ReadPasswordFile(source, secret);
 }
 
 }  // namespace
